@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Vantrollix needs on Debian 12.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  qt6-base-dev libhidapi-dev libudev-dev
+  libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
+  g++-mingw-w64-x86-64
+  xvfb xauth fonts-noto-cjk
+  python3 python3-xlrd gnumeric
+)
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi

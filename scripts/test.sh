@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds everything with warnings as errors and runs every test, then the threaded tests
+# again under ThreadSanitizer and the dialog-lifetime tests under AddressSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=ON
+cmake --build build-ci -j"$jobs"
+ctest --test-dir build-ci --output-on-failure -j"$jobs"
+
+scripts/sanitizers.sh

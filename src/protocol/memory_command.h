@@ -1,0 +1,31 @@
+#pragma once
+// Memory reads: the data area (one 196-byte record per measurement) and the name area
+// (one 16-byte slot per record, named families only).
+#include "protocol/bytes.h"
+
+#include <string>
+
+namespace vx::protocol {
+
+inline constexpr std::uint64_t DATA_AREA = 0x80000000;
+inline constexpr std::uint64_t NAME_AREA = 0xC0000000;
+inline constexpr std::size_t RECORD_SIZE = 196;
+inline constexpr std::size_t NAME_SLOT_SIZE = 16;
+inline constexpr std::size_t NAME_LENGTH = 13;
+inline constexpr std::size_t BLOCK_SIZE = 256;
+inline constexpr int MEMORY_TIMEOUT_MS = 6000;
+
+// The 10-byte memory-read command, CRC included. An address that does not fit in the
+// command's 32-bit field throws ProtocolError("memory address out of range") and is never
+// wrapped around to a low address.
+Bytes memory_command(std::uint64_t address, std::uint16_t count, std::uint8_t function);
+
+// The name held by one 16-byte slot: bytes up to the first zero among the first 13, each read
+// as ISO 8859-1, returned as UTF-8.
+std::string decode_name(ByteView slot);
+
+// Families 4 and 6 keep names and read memory with 0x41; the others use 0x40.
+bool is_named_family(int ui_index);
+std::uint8_t data_function(int ui_index);
+
+} // namespace vx::protocol

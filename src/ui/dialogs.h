@@ -1,0 +1,40 @@
+#pragma once
+// Every modal interaction of the program goes through this seam, so tests can answer it.
+// Production shows QMessageBox / QFileDialog; tests install a scripted answerer.
+#include <QString>
+
+class QWidget;
+
+namespace vx::ui {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Modal information box with one OK button.
+    virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Yes/No question; true only for Yes (closing the box counts as No).
+    virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Save-file dialog; an empty string when cancelled.
+    virtual QString save_file(QWidget* parent, const QString& caption, const QString& initial_name,
+                              const QString& filter) = 0;
+};
+
+// The dialogs in force: the real ones unless a test installed others.
+Dialogs& dialogs();
+
+// Installs `replacement` for its lifetime (tests); restores the previous one on destruction.
+class ScopedDialogs {
+public:
+    explicit ScopedDialogs(Dialogs& replacement);
+    ~ScopedDialogs();
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+private:
+    Dialogs* _previous;
+};
+
+// The bilingual information box: title "提示"/"Tip", text cn/en by the language flag.
+void msg(QWidget* parent, bool chinese, const QString& cn, const QString& en);
+
+} // namespace vx::ui
