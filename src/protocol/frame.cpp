@@ -1,1 +1,48 @@
-// to be written
+#include "protocol/frame.h"
+
+#include "protocol/errors.h"
+
+namespace vx::protocol {
+
+std::uint16_t crc16(ByteView data)
+{
+    std::uint16_t crc = 0xFFFF;
+    for (std::uint8_t byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool carry = (crc & 1U) != 0;
+            crc = static_cast<std::uint16_t>(crc >> 1);
+            if (carry)
+                crc ^= 0xA001;
+        }
+    }
+    return crc;
+}
+
+// The one place where a frame gets its checksum. The CRC goes out low byte first, written
+// byte by byte so the host's byte order never matters.
+Bytes frame(ByteView body)
+{
+    Bytes out(body.begin(), body.end());
+    const std::uint16_t crc = crc16(body);
+    out.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return out;
+}
+
+const Bytes& verify(const Bytes& data, std::size_t size, std::optional<std::uint8_t> function)
+{
+    // A frame needs at least its lead byte and two CRC bytes before the checksum can be tested.
+    if (data.size() != size || data.empty() || data[0] != LEAD_BYTE)
+        throw ProtocolError("invalid reply");
+    if (function && (data.size() < 2 || data[1] != *function))
+        throw ProtocolError("unexpected function");
+    if (data.size() < 3)
+        throw ProtocolError("CRC mismatch");
+    const ByteView body(data.data(), data.size() - 2);
+    if (crc16(body) != read_u16le(data, data.size() - 2))
+        throw ProtocolError("CRC mismatch");
+    return data;
+}
+
+} // namespace vx::protocol

@@ -1,1 +1,51 @@
-// to be written
+#include "protocol/memory_command.h"
+
+#include "protocol/errors.h"
+#include "protocol/frame.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vx::protocol {
+
+Bytes memory_command(std::uint64_t address, std::uint16_t count, std::uint8_t function)
+{
+    // The command has a 32-bit address field; wrapping a far address to a low one would read
+    // the wrong memory and hand it out as records.
+    if (address > std::numeric_limits<std::uint32_t>::max())
+        throw ProtocolError("memory address out of range");
+    Bytes body{LEAD_BYTE, function};
+    append_u32le(body, static_cast<std::uint32_t>(address));
+    append_u16le(body, count);
+    return frame(body);
+}
+
+std::string decode_name(ByteView slot)
+{
+    std::string name;
+    const std::size_t limit = std::min(slot.size(), NAME_LENGTH);
+    for (std::size_t i = 0; i < limit && slot[i] != 0; ++i) {
+        const std::uint8_t byte = slot[i];
+        // ISO 8859-1 maps every byte to the code point of the same value; UTF-8 needs two bytes
+        // from 0x80 on.
+        if (byte < 0x80) {
+            name.push_back(static_cast<char>(byte));
+        } else {
+            name.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            name.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return name;
+}
+
+bool is_named_family(int ui_index)
+{
+    return ui_index == 4 || ui_index == 6;
+}
+
+std::uint8_t data_function(int ui_index)
+{
+    return is_named_family(ui_index) ? FUNCTION_MEMORY_41 : FUNCTION_MEMORY_40;
+}
+
+} // namespace vx::protocol
