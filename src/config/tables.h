@@ -43,9 +43,17 @@ private:
     std::string _reason;
 };
 
+// The directory of the running executable, symbolic links resolved.
 std::filesystem::path application_dir();
+// Where config/, image/ and ui/ live: <app>/resources in a build tree, <app>/../share/vantrollix
+// in an installed tree, else the application directory itself.
 std::filesystem::path resource_dir();
+// The file `name` is read from: a regular file beside the executable wins over config/<name>.
 std::filesystem::path config_file(const std::string& name);
+
+// The same rules for a given application directory (used by the functions above and by tests).
+std::filesystem::path resource_dir(const std::filesystem::path& app_dir);
+std::filesystem::path config_file(const std::string& name, const std::filesystem::path& app_dir);
 
 // A missing or unreadable file yields an empty table without error.
 UnitCatalogue load_units();
