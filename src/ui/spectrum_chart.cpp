@@ -1,0 +1,87 @@
+#include "ui/spectrum_chart.h"
+
+#include "ui/chart_geometry.h"
+
+#include <QPainter>
+#include <QPolygonF>
+
+namespace vx::ui {
+namespace {
+// The SVG colour keyword "gray", darker than Qt::gray (160, 160, 164).
+const QColor GRID_COLOUR(128, 128, 128);
+constexpr int HORIZONTAL_GRID_LINES = 12; // the bottom edge is the x axis
+constexpr int WAVELENGTH_LABEL_WIDTH = 50;
+constexpr int Y_LABEL_HEIGHT = 20;
+constexpr int Y_TITLE_HEIGHT = 30;
+} // namespace
+
+SpectrumChart::SpectrumChart(QWidget* parent) : QWidget(parent)
+{
+    setMinimumHeight(200);
+}
+
+void SpectrumChart::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    const double w = width();
+    const double h = height();
+    const QRectF plot = chart::plot_rect(w, h);
+    const double left = plot.left(), top = plot.top(), cw = plot.width(), ch = plot.height();
+    const double bottom = plot.bottom(), right = plot.right();
+
+    QPainter painter(this);
+
+    painter.setPen(QPen(GRID_COLOUR, 1, Qt::DashLine));
+    for (int i = 0; i < HORIZONTAL_GRID_LINES; ++i) {
+        const double y = top + ch * i / HORIZONTAL_GRID_LINES;
+        painter.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+    for (int i = 0; i <= chart::WAVELENGTH_STEPS; ++i) {
+        const double x = left + cw * i / chart::WAVELENGTH_STEPS;
+        painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+
+    // The axis pen stays set for every text below, so the texts are black.
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine));
+    painter.drawLine(QPointF(left, bottom), QPointF(right, bottom));
+    painter.drawLine(QPointF(left, top), QPointF(left, bottom));
+
+    for (int nm = 400; nm <= 700; nm += 50) {
+        const QRectF box(left + cw * (nm - 400) / 300 - WAVELENGTH_LABEL_WIDTH / 2.0, bottom,
+                         WAVELENGTH_LABEL_WIDTH, 0.1 * h);
+        painter.drawText(box, Qt::AlignCenter, QString::number(nm));
+    }
+    painter.drawText(QRectF(0, 0.9 * h, w, 0.1 * h), Qt::AlignCenter,
+                     _chinese ? QStringLiteral("波段(nm)") : QStringLiteral("Wavelength(nm)"));
+
+    // Fixed fractions of the scale maximum: the top edge always stands for it.
+    const double label_x = left - 0.07 * w;
+    const double label_w = 0.06 * w;
+    painter.drawText(QRectF(label_x, bottom - 15, label_w, Y_LABEL_HEIGHT), Qt::AlignRight, QStringLiteral("0"));
+    painter.drawText(QRectF(label_x, top + ch / 2 - 10, label_w, Y_LABEL_HEIGHT), Qt::AlignRight,
+                     QStringLiteral("0.5"));
+    painter.drawText(QRectF(label_x, top - 10, label_w, Y_LABEL_HEIGHT), Qt::AlignRight, QStringLiteral("1.0"));
+
+    painter.save();
+    painter.translate(0.08 * w, 0.5 * h);
+    painter.rotate(-90);
+    painter.drawText(QRectF(-0.15 * h, -Y_TITLE_HEIGHT / 2.0, 0.3 * h, Y_TITLE_HEIGHT), Qt::AlignCenter,
+                     _chinese ? QStringLiteral("功率") : QStringLiteral("Power"));
+    painter.restore();
+
+    const SpectrumCurves& curves = *_curves;
+    const double maximum = chart::scale_maximum(curves);
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const SpectrumCurve& curve = curves[i];
+        if (!chart::is_shown(curve))
+            continue;
+        QPolygonF line;
+        line.reserve(static_cast<qsizetype>(curve.values.size()));
+        for (std::size_t j = 0; j < curve.values.size(); ++j)
+            line << chart::point_of(plot, static_cast<int>(j), curve.values[j], maximum);
+        painter.setPen(QPen(chart::curve_colour(static_cast<int>(i)), 2, Qt::SolidLine));
+        painter.drawPolyline(line);
+    }
+}
+
+} // namespace vx::ui

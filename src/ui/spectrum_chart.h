@@ -1,0 +1,32 @@
+#pragma once
+// The spectrum chart: every shown record's 400-700 nm spectrum as a line over a dashed grid,
+// scaled to the largest shown value. It draws the owner's curve list and keeps no data itself.
+#include "ui/spectrum_curve.h"
+
+#include <QWidget>
+
+namespace vx::ui {
+
+class SpectrumChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit SpectrumChart(QWidget* parent = nullptr);
+
+    // The owner hands its own list and changes it in place; it calls update() after each change.
+    // The list must outlive the chart or be replaced before it goes.
+    void set_curves(const SpectrumCurves& curves) { _curves = &curves; }
+    const SpectrumCurves& curves() const { return *_curves; }
+
+    void set_chinese(bool chinese) { _chinese = chinese; }
+    bool chinese() const { return _chinese; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    SpectrumCurves _own_curves; // empty until the owner hands its list
+    const SpectrumCurves* _curves = &_own_curves;
+    bool _chinese = true;
+};
+
+} // namespace vx::ui

@@ -1,0 +1,17 @@
+#pragma once
+// One curve of the spectrum view: a record's spectrum from 400 to 700 nm in 10 nm steps.
+#include <QString>
+
+#include <vector>
+
+namespace vx::ui {
+
+struct SpectrumCurve {
+    std::vector<double> values; // unrounded, 31 for every curve the dialog builds
+    bool visible = true;
+    QString name; // the record's name; the chart does not draw it
+};
+
+using SpectrumCurves = std::vector<SpectrumCurve>;
+
+} // namespace vx::ui
