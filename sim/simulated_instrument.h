@@ -126,12 +126,14 @@ std::shared_ptr<SimulatedInstrument> family5_with_records(int n);
 std::shared_ptr<SimulatedInstrument> family6_with_records(int n);
 
 protocol::Identity family_identity(int ui_index);
-// Unit index i reports unit number i.
-protocol::UnitNumbers sample_unit_numbers();
+// Unit numbers a meter of the family reports, chosen from the shipped unit catalogue: lx,
+// K, Hz, %, degrees C, %RH, mW/m2/nm for the spectrum, umol/m2/s for PPFD; cd/m2 for the luminance of
+// family 3; mW/cm2, %, mJ/cm2 and s for the power, uniformity, energy and time of family 6.
+protocol::UnitNumbers sample_unit_numbers(int ui_index = 1);
 // A plausible record k of the family and mode: varying readings, a smooth spectrum, the
 // no-flicker sentinel in the flicker slots of every third record, and for family 6 the probe
-// SAMPLE_PROBE_KEYS[k % 3] in slot 0.
+// SAMPLE_PROBE_KEYS[k % 3] in slot 0 (probes of the shipped probe table).
 SimRecord sample_record(int ui_index, int mode, int k);
-inline constexpr std::uint32_t SAMPLE_PROBE_KEYS[3] = {0x0A0B0C0D, 0x00A1B2C3, 0x12345678};
+inline constexpr std::uint32_t SAMPLE_PROBE_KEYS[3] = {0x0000A010, 0x0001C365, 0x0002D010};
 
 } // namespace vx::sim
