@@ -1,0 +1,61 @@
+#pragma once
+// Saving a table to an Excel 97-2003 workbook, the way both the records page and the spectrum
+// dialog do it: proposed name, save-file dialog, ".xls" suffix, progress dialog, one sheet
+// "Sheet1" of text cells, the success message, and the question to try again after a failure.
+// Every path through a table with rows ends with the rows handed to the file or dropped.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class QTableWidget;
+class QWidget;
+
+namespace vx::ui {
+
+// What an export writes, and what emptying the table means for its owner. Read afresh at every
+// attempt, since the owner's rows may change while a dialog is open.
+struct ExportSource {
+    std::function<bool()> has_rows;                  // false: nothing to export
+    std::function<QStringList()> header;             // sheet row 0, texts as written
+    std::function<std::vector<QStringList>()> rows;  // sheet rows 1, 2, ...
+    std::function<int()> progress_maximum;
+    int progress_offset = 0;                         // progress value after data row i is i + offset
+    std::function<void()> clear;                     // empties the table
+};
+
+class ExcelExport {
+public:
+    ExcelExport(QWidget* parent, bool chinese, std::function<QDateTime()> now, ExportSource source);
+
+    // The export: true when a workbook was written and the table emptied; false when there was
+    // nothing to export or the user gave the export up (the table is then empty too).
+    bool run();
+    // The question after a failed or abandoned export: No empties the table and answers false,
+    // Yes runs the export again.
+    bool failed();
+
+private:
+    enum class Attempt { Nothing, Saved, Failed };
+    Attempt attempt();
+    bool retry_wanted() const;
+    bool write_workbook(const QString& file_name);
+
+    QWidget* _parent;
+    bool _chinese;
+    std::function<QDateTime()> _now;
+    ExportSource _source;
+};
+
+// "Data" and the local date and time as 14 digits, year first: Data20240131235959.
+QString proposed_file_name(const QDateTime& now);
+// `name` with ".xls" appended unless it already ends so, in any letter case.
+QString with_xls_suffix(const QString& name);
+// A header as one sheet line: line breaks become spaces, "cm²" "c㎡" and "m²" "㎡".
+QString flattened_header(const QString& header);
+// The texts of columns 0 .. columns-1 of a table row; empty text for a cell without an item.
+QStringList table_row_texts(const QTableWidget& table, int row, int columns);
+
+} // namespace vx::ui

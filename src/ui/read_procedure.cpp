@@ -1,0 +1,129 @@
+#include "ui/read_procedure.h"
+
+#include "core/spectral_device.h"
+#include "ui/dialogs.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+
+namespace vx::ui {
+
+struct ReadJob::State {
+    std::mutex mutex;
+    std::condition_variable returned_cv;
+    bool returned = false;
+};
+
+std::optional<Bilingual> read_failure_message(const std::exception_ptr& failure)
+{
+    if (has_in_chain<core::ReadCancelled>(failure))
+        return std::nullopt;
+    std::string stage = "records";
+    std::exception_ptr cause = failure;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const core::ReadStageError& e) {
+        stage = e.stage();
+        cause = e.cause();
+    } catch (...) {
+    }
+    if (stage == "units")
+        return Bilingual{"读取单位编号失败!", "Failed to read unit no!"};
+    if (stage == "mode")
+        return Bilingual{"读取模式失败!", "Failed to read mode!"};
+    if (stage == "count")
+        return Bilingual{"读取记录数量失败!", "Failed to Read Record Number！"};
+    bool name_failure = false;
+    try {
+        if (cause)
+            std::rethrow_exception(cause);
+    } catch (const core::RecordNameError&) {
+        name_failure = true;
+    } catch (...) {
+    }
+    if (name_failure)
+        return Bilingual{"读取记录名称失败!", "Failed to Read Record Name！"};
+    return Bilingual{"读取记录数据失败!", "Failed to Read Record Data！"};
+}
+
+void report_read_failure(QWidget* parent, bool chinese, const std::exception_ptr& failure)
+{
+    if (const auto message = read_failure_message(failure))
+        msg(parent, chinese, QString::fromUtf8(message->cn), QString::fromUtf8(message->en));
+}
+
+QProgressDialog* create_read_progress(QWidget* parent, bool chinese)
+{
+    auto* dialog = new QProgressDialog(parent);
+    dialog->setLabelText(chinese ? QStringLiteral("正在读取记录，请等待……") : QStringLiteral("Reading record, please wait..."));
+    dialog->setCancelButtonText(chinese ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+    dialog->setRange(0, 0); // busy indicator until the download reports its size
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->show();
+    return dialog;
+}
+
+void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total)
+{
+    if (!dialog)
+        return;
+    const auto clamp = [](qint64 v) { return static_cast<int>(std::clamp<qint64>(v, 0, INT_MAX)); };
+    dialog->setRange(0, clamp(total));
+    dialog->setValue(clamp(value));
+}
+
+void close_read_progress(QPointer<QProgressDialog>& dialog)
+{
+    if (dialog) {
+        dialog->close();
+        dialog->deleteLater();
+    }
+    dialog = nullptr;
+}
+
+ReadJob::ReadJob(core::ReadWorker::Work work)
+    : _worker(std::make_shared<core::ReadWorker>(std::move(work))), _state(std::make_shared<State>())
+{
+}
+
+ReadJob::~ReadJob()
+{
+    if (!_started)
+        return;
+    cancel();
+    wait();
+}
+
+void ReadJob::start(QThreadPool& pool)
+{
+    _started = true;
+    pool.start([state = _state, worker = _worker]() mutable {
+        worker->run();
+        {
+            std::lock_guard lock(state->mutex);
+            state->returned = true;
+        }
+        state->returned_cv.notify_all();
+        // The worker's signal object belongs to the GUI thread: hand the pool's reference back
+        // there, so the last release (and the destruction) happens on that thread.
+        if (auto* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [keep = std::move(worker)] {}, Qt::QueuedConnection);
+    });
+}
+
+void ReadJob::wait() const
+{
+    if (!_started)
+        return;
+    std::unique_lock lock(_state->mutex);
+    _state->returned_cv.wait(lock, [this] { return _state->returned; });
+}
+
+} // namespace vx::ui

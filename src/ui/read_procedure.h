@@ -1,0 +1,102 @@
+#pragma once
+// The GUI side of a background record read, shared by the records page and the spectrum dialog:
+// the progress dialog, starting the worker on the pool with queued connections back to the
+// owner, the failure messages and the clean-up.
+//
+//   _read_progress = create_read_progress(this, _chinese);
+//   _read_worker = std::make_unique<ReadJob>(core::make_read_work(device, ui_index));
+//   connect_read(*_read_worker, _read_progress, this);   // cancel + the four slots, queued
+//   _read_worker->start(*_read_pool);
+//   ...
+//   void _read_failed(const std::exception_ptr& e) { report_read_failure(this, _chinese, e); }
+//   void _read_finished() { close_read_progress(_read_progress); _read_worker.reset(); ... }
+#include "core/read_worker.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThreadPool>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace vx::ui {
+
+// One fixed message pair (UTF-8 literals).
+struct Bilingual {
+    const char* cn;
+    const char* en;
+};
+
+// The message that ends a failed read, or nothing when the user cancelled (a ReadCancelled
+// anywhere in the failure's chain of causes).
+std::optional<Bilingual> read_failure_message(const std::exception_ptr& failure);
+
+// Shows that message with msg() over `parent`; a cancel shows nothing.
+void report_read_failure(QWidget* parent, bool chinese, const std::exception_ptr& failure);
+
+// The read's progress dialog, shown at once: busy indicator (range 0..0), cancel button,
+// window-modal, neither closing nor resetting itself at the maximum. Belongs to `parent`.
+QProgressDialog* create_read_progress(QWidget* parent, bool chinese);
+
+// Range 0..total, then value; nothing when the dialog is gone.
+void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total);
+
+// Closes the dialog, schedules its deletion and forgets it.
+void close_read_progress(QPointer<QProgressDialog>& dialog);
+
+// One read's worker. The worker stays alive until its owner drops the job (after `finished`)
+// and until run() has returned on the pool thread, whichever comes later; it is always
+// destroyed on the GUI thread.
+class ReadJob {
+public:
+    explicit ReadJob(core::ReadWorker::Work work);
+    // Cancels and waits until run() has returned, so the work never outlives its owner.
+    ~ReadJob();
+    ReadJob(const ReadJob&) = delete;
+    ReadJob& operator=(const ReadJob&) = delete;
+
+    void start(QThreadPool& pool);
+    void cancel() { _worker->cancel(); }
+    core::ReadWorker& worker() const { return *_worker; }
+    std::shared_ptr<core::ReadWorker> shared_worker() const { return _worker; }
+    // Blocks until run() has returned (at once when the job never started).
+    void wait() const;
+
+private:
+    struct State; // tells the GUI thread when run() has returned
+    std::shared_ptr<core::ReadWorker> _worker;
+    std::shared_ptr<State> _state;
+    bool _started = false;
+};
+
+// Connects the progress dialog's cancel to the worker and the worker's four signals, queued, to
+// the receiver's `_read_progress_changed`, `_records_loaded`, `_read_failed` and `_read_finished`.
+// The receiver is the context of every connection: nothing reaches it once it is destroyed.
+template <class Receiver>
+void connect_read(const ReadJob& job, QProgressDialog* progress, Receiver* receiver)
+{
+    if (progress) {
+        // A weak reference: the dialog may outlive the job until its deferred deletion.
+        std::weak_ptr<core::ReadWorker> worker = job.shared_worker();
+        QObject::connect(progress, &QProgressDialog::canceled, progress, [worker] {
+            if (auto alive = worker.lock())
+                alive->cancel();
+        });
+    }
+    const core::ReadSignals* signals_ = job.worker().read_signals();
+    QObject::connect(signals_, &core::ReadSignals::progress, receiver,
+                     [receiver](qint64 value, qint64 total) { receiver->_read_progress_changed(value, total); },
+                     Qt::QueuedConnection);
+    QObject::connect(signals_, &core::ReadSignals::result, receiver,
+                     [receiver](const core::ReadResult& result) { receiver->_records_loaded(result); },
+                     Qt::QueuedConnection);
+    QObject::connect(signals_, &core::ReadSignals::error, receiver,
+                     [receiver](const std::exception_ptr& failure) { receiver->_read_failed(failure); },
+                     Qt::QueuedConnection);
+    QObject::connect(signals_, &core::ReadSignals::finished, receiver, [receiver] { receiver->_read_finished(); },
+                     Qt::QueuedConnection);
+}
+
+} // namespace vx::ui

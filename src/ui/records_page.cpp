@@ -1,0 +1,187 @@
+#include "ui/records_page.h"
+
+#include "ui/dialogs.h"
+#include "ui/page_texts.h"
+#include "ui/read_procedure.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+namespace vx::ui {
+using page_texts::text;
+
+namespace {
+template <class Load>
+auto load_table(Load load, const char* file, std::vector<config::ConfigError>& errors) -> decltype(load())
+{
+    try {
+        return load();
+    } catch (const config::ConfigError& e) {
+        errors.push_back(e);
+    } catch (const std::exception& e) {
+        errors.emplace_back(config::resource_dir() / "config" / file, std::nullopt, e.what());
+    }
+    return {};
+}
+
+PageTables load_page_tables(std::vector<config::ConfigError>& errors)
+{
+    PageTables tables;
+    tables.units = load_table([] { return config::load_units(); }, "unitno", errors);
+    tables.probes = load_table([] { return config::load_probes(); }, "probeno", errors);
+    return tables;
+}
+} // namespace
+
+RecordsPage::RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, QWidget* parent)
+    : RecordsPage(device, std::move(connected), PageTables{}, parent)
+{
+    PageTables tables = load_page_tables(_load_errors);
+    _units = std::move(tables.units);
+    _probes = std::move(tables.probes);
+}
+
+RecordsPage::RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, PageTables tables,
+                         QWidget* parent)
+    : QWidget(parent),
+      _device(device),
+      _connected(std::move(connected)),
+      _now([] { return QDateTime::currentDateTime(); }),
+      _units(std::move(tables.units)),
+      _probes(std::move(tables.probes)),
+      _read_pool(QThreadPool::globalInstance())
+{
+    build_ui();
+}
+
+RecordsPage::~RecordsPage()
+{
+    // A read still running uses the device: stop it and wait for its work to return, so nothing
+    // of this page is left behind on the pool thread.
+    _read_worker.reset();
+}
+
+void RecordsPage::build_ui()
+{
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    root->addLayout(top);
+
+    _info_box = new QGroupBox(this);
+    auto* grid = new QGridLayout(_info_box);
+    _sn_label = new QLabel(_info_box);
+    _sn = new QLineEdit(_info_box);
+    _ver_label = new QLabel(_info_box);
+    _ver = new QLineEdit(_info_box);
+    for (QLineEdit* field : {_sn, _ver}) {
+        field->setReadOnly(true);
+        field->setAlignment(Qt::AlignCenter);
+    }
+    grid->addWidget(_sn_label, 0, 0);
+    grid->addWidget(_sn, 0, 1);
+    grid->addWidget(_ver_label, 0, 2);
+    grid->addWidget(_ver, 0, 3);
+    top->addWidget(_info_box);
+    top->addStretch();
+
+    _read_btn = new QPushButton(this);
+    _clear_btn = new QPushButton(this);
+    _export_btn = new QPushButton(this);
+    _spectral_btn = new QPushButton(this);
+    for (QPushButton* button : {_read_btn, _clear_btn, _export_btn, _spectral_btn}) {
+        button->setMinimumSize(200, 35);
+        top->addWidget(button);
+    }
+
+    _table = new QTableWidget(this);
+    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    root->addWidget(_table);
+
+    connect(_read_btn, &QPushButton::clicked, this, [this] { read_records(); });
+    connect(_clear_btn, &QPushButton::clicked, this, [this] { clear_records(); });
+    connect(_export_btn, &QPushButton::clicked, this, [this] { export_excel(); });
+    connect(_spectral_btn, &QPushButton::clicked, this, [this] { open_spectrum(); });
+    connect(_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) { edit_name(row, col); });
+
+    retitle();
+}
+
+void RecordsPage::retitle()
+{
+    _info_box->setTitle(text(page_texts::INFO_BOX, _chinese));
+    _sn_label->setText(text(page_texts::SN_LABEL, _chinese));
+    _ver_label->setText(text(page_texts::VERSION_LABEL, _chinese));
+    _read_btn->setText(text(page_texts::READ_BUTTON, _chinese));
+    _clear_btn->setText(text(page_texts::CLEAR_BUTTON, _chinese));
+    _export_btn->setText(text(page_texts::EXPORT_BUTTON, _chinese));
+    _spectral_btn->setText(text(page_texts::SPECTRAL_BUTTON, _chinese));
+}
+
+void RecordsPage::set_language(bool chinese)
+{
+    _chinese = chinese;
+    retitle();
+    update_headers();
+    const QString no_flash = QString::fromUtf8(chinese ? protocol::NO_FLASH_CN : protocol::NO_FLASH_EN);
+    const QString delete_text = text(page_texts::DELETE_BUTTON, chinese);
+    const int last = _table->columnCount() - 1;
+    for (int row = 0; row < _table->rowCount(); ++row) {
+        for (int column = 0; column < last; ++column) {
+            QTableWidgetItem* item = _table->item(row, column);
+            if (item && item->data(NO_FLASH_ROLE).toBool())
+                item->setText(no_flash);
+        }
+        if (auto* button = qobject_cast<QPushButton*>(_table->cellWidget(row, last)))
+            button->setText(delete_text);
+    }
+}
+
+void RecordsPage::delete_button(QPushButton* button)
+{
+    const int last = _table->columnCount() - 1;
+    for (int row = 0; row < _table->rowCount(); ++row) {
+        if (_table->cellWidget(row, last) == button) {
+            _table->removeRow(row);
+            return;
+        }
+    }
+}
+
+void RecordsPage::clear_records()
+{
+    if (_table->rowCount() == 0)
+        return;
+    if (dialogs().question(this, text(page_texts::QUESTION_TITLE, _chinese), text(page_texts::CLEAR_QUESTION, _chinese)))
+        remove_all_rows();
+}
+
+void RecordsPage::remove_all_rows()
+{
+    _table->setRowCount(0);
+}
+
+void RecordsPage::edit_name(int row, int col)
+{
+    if (!has_name_column(_ui_index) || col != 0)
+        return;
+    if (QTableWidgetItem* item = _table->item(row, 0))
+        _table->editItem(item);
+}
+
+QProgressDialog* RecordsPage::read_progress() const
+{
+    return _read_progress;
+}
+
+} // namespace vx::ui

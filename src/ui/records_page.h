@@ -1,0 +1,163 @@
+#pragma once
+// The records page: the identified instrument's serial number and firmware, four actions (read,
+// clear, export, spectral data) and the records table, one row of formatted values per record.
+#include "config/tables.h"
+#include "core/read_worker.h"
+#include "core/spectral_device.h"
+#include "protocol/queries.h"
+#include "protocol/record_values.h"
+#include "ui/layouts.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressDialog;
+class QPushButton;
+class QTableWidget;
+class QThreadPool;
+
+namespace vx::ui {
+
+class ReadJob;
+
+// Marks a cell that holds the no-flicker sentinel, so a language switch rewrites exactly those
+// cells and never a record or probe name that happens to read the same.
+inline constexpr int NO_FLASH_ROLE = Qt::UserRole + 1;
+
+// The two tables the page keeps: the unit catalogue and the probe table.
+struct PageTables {
+    config::UnitCatalogue units;
+    config::ProbeTable probes;
+};
+
+class RecordsPage : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the unit catalogue and the probe table from the resource directory; a file that
+    // cannot be loaded leaves its table empty and is listed in load_errors().
+    RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, QWidget* parent = nullptr);
+    // The same page with tables given by the caller (the demo and tests).
+    RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, PageTables tables,
+                QWidget* parent = nullptr);
+    // A read still running is cancelled, and the page waits until its work has returned.
+    ~RecordsPage() override;
+
+    // Identification. Throws InitializationError for the classified failures (the cause
+    // attached where there is one); a failure leaves fields, state and headers untouched.
+    void initialize(const protocol::Identity& identity, const config::ModelTable& models);
+    // Forgets the instrument: fields, rows, family, mode and unit numbers.
+    void clear_device();
+
+    // Layouts. spec() throws UnsupportedLayout when the family and mode have none.
+    const Layout& spec() const;
+    void update_headers();
+    QString formatted(const protocol::Value& value, int index) const;
+
+    // The table. append_record throws when the record cannot be decoded or there is no layout;
+    // no row is added then.
+    void append_record(const protocol::Bytes& raw, const QString& name = {});
+    void delete_button(QPushButton* button);
+    void clear_records();
+    void edit_name(int row, int col);
+    void set_language(bool chinese);
+
+    // Export to an .xls workbook; see ExcelExport for the outcomes.
+    bool export_excel();
+    bool export_failed();
+
+    // The background read.
+    bool prepare_import();
+    void read_records();
+    bool reading() const { return _read_worker != nullptr; }
+
+    // Opens the spectrum dialog (defined in records_page_spectrum.cpp).
+    void open_spectrum();
+
+    bool chinese() const { return _chinese; }
+    int ui_index() const { return _ui_index; }
+    int mode() const { return _mode; }
+    const protocol::UnitNumbers& unit_numbers() const { return _unit_numbers; }
+    const config::UnitCatalogue& units() const { return _units; }
+    const config::ProbeTable& probes() const { return _probes; }
+    core::SpectralDevice& device() const { return _device; }
+    const std::function<bool()>& connected() const { return _connected; }
+    // unitno / probeno files that could not be loaded at construction.
+    const std::vector<config::ConfigError>& load_errors() const { return _load_errors; }
+    // The clock of the proposed export file name.
+    void set_clock(std::function<QDateTime()> now) { _now = std::move(now); }
+    const std::function<QDateTime()>& clock() const { return _now; }
+
+    QTableWidget* table() const { return _table; }
+    QPushButton* read_button() const { return _read_btn; }
+    QPushButton* clear_button() const { return _clear_btn; }
+    QPushButton* export_button() const { return _export_btn; }
+    QPushButton* spectral_button() const { return _spectral_btn; }
+    QGroupBox* info_box() const { return _info_box; }
+    QLabel* sn_label() const { return _sn_label; }
+    QLabel* ver_label() const { return _ver_label; }
+    QLineEdit* sn_field() const { return _sn; }
+    QLineEdit* version_field() const { return _ver; }
+    QProgressDialog* read_progress() const;
+
+    // The read's slots, reached through queued connections from the worker.
+    void _read_progress_changed(qint64 value, qint64 total);
+    void _records_loaded(const core::ReadResult& result);
+    void _read_failed(const std::exception_ptr& failure);
+    void _read_finished();
+
+private:
+    // One row before it becomes widgets: the name (named families) and the measurement cells.
+    struct RowTexts {
+        QString name;
+        std::vector<QString> cells;
+        std::vector<bool> no_flash;
+    };
+
+    void build_ui();
+    void retitle();
+    RowTexts row_texts(protocol::ByteView raw, const QString& name);
+    QString probe_name(protocol::ByteView raw);
+    // Adds the rows at the end in one step and scrolls to the bottom once.
+    void place_rows(const std::vector<RowTexts>& rows);
+    QPushButton* make_delete_button();
+    void remove_all_rows();
+    void _set_read_enabled(bool enabled);
+
+    core::SpectralDevice& _device;
+    std::function<bool()> _connected;
+    std::function<QDateTime()> _now;
+
+    bool _chinese = true;
+    int _ui_index = 0;
+    int _mode = 0;
+    protocol::UnitNumbers _unit_numbers;
+    config::UnitCatalogue _units;
+    config::ProbeTable _probes;
+    std::vector<config::ConfigError> _load_errors;
+    int _kr20_group = 0;
+
+    std::unique_ptr<ReadJob> _read_worker;
+    QPointer<QProgressDialog> _read_progress;
+    QThreadPool* _read_pool;
+
+    QGroupBox* _info_box = nullptr;
+    QLabel* _sn_label = nullptr;
+    QLineEdit* _sn = nullptr;
+    QLabel* _ver_label = nullptr;
+    QLineEdit* _ver = nullptr;
+    QPushButton* _read_btn = nullptr;
+    QPushButton* _clear_btn = nullptr;
+    QPushButton* _export_btn = nullptr;
+    QPushButton* _spectral_btn = nullptr;
+    QTableWidget* _table = nullptr;
+};
+
+} // namespace vx::ui

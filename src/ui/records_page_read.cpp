@@ -1,0 +1,92 @@
+// The records page's side of a background read.
+#include "core/read_work.h"
+#include "ui/dialogs.h"
+#include "ui/page_texts.h"
+#include "ui/read_procedure.h"
+#include "ui/records_page.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace vx::ui {
+using page_texts::text;
+
+bool RecordsPage::prepare_import()
+{
+    if (_table->rowCount() == 0)
+        return true;
+    if (dialogs().question(this, text(page_texts::QUESTION_TITLE, _chinese), text(page_texts::IMPORT_QUESTION, _chinese)))
+        export_excel(); // whatever its outcome, the table is empty afterwards
+    else
+        remove_all_rows();
+    return true;
+}
+
+void RecordsPage::read_records()
+{
+    // The question comes only when a read can start.
+    if (_read_worker || !_connected())
+        return;
+    prepare_import();
+    _set_read_enabled(false);
+    _read_progress = create_read_progress(this, _chinese);
+    const int ui_index = _ui_index; // the work keeps the family it started with
+    _read_worker = std::make_unique<ReadJob>(core::make_read_work(_device, ui_index));
+    connect_read(*_read_worker, _read_progress, this);
+    _read_worker->start(*_read_pool);
+}
+
+void RecordsPage::_set_read_enabled(bool enabled)
+{
+    for (QPushButton* button : {_read_btn, _clear_btn, _export_btn, _spectral_btn})
+        button->setEnabled(enabled);
+}
+
+void RecordsPage::_read_progress_changed(qint64 value, qint64 total)
+{
+    update_read_progress(_read_progress, value, total);
+}
+
+void RecordsPage::_records_loaded(const core::ReadResult& result)
+{
+    _unit_numbers = result.unit_numbers;
+    _mode = result.mode;
+    update_headers();
+    _kr20_group = 0;
+    if (_ui_index != 0 && !find_layout(_ui_index, _mode)) {
+        // The instrument was switched to a mode the program has no layout for.
+        msg(this, _chinese, QString::fromUtf8(page_texts::UNSUPPORTED_MODE.cn), QString::fromUtf8(page_texts::UNSUPPORTED_MODE.en));
+        return;
+    }
+    // Rows are built from what arrived; the rows before a record that fails stay.
+    std::vector<RowTexts> rows;
+    rows.reserve(result.records.size());
+    bool failed = false;
+    for (std::size_t i = 0; i < result.records.size(); ++i) {
+        const QString name = i < result.names.size() ? QString::fromStdString(result.names[i]) : QString();
+        try {
+            rows.push_back(row_texts(result.records[i], name));
+        } catch (...) {
+            failed = true;
+            break;
+        }
+    }
+    place_rows(rows);
+    if (failed)
+        msg(this, _chinese, QString::fromUtf8(page_texts::DATA_FAILURE.cn), QString::fromUtf8(page_texts::DATA_FAILURE.en));
+}
+
+void RecordsPage::_read_failed(const std::exception_ptr& failure)
+{
+    report_read_failure(this, _chinese, failure);
+}
+
+void RecordsPage::_read_finished()
+{
+    close_read_progress(_read_progress);
+    _read_worker.reset();
+    _set_read_enabled(true);
+}
+
+} // namespace vx::ui
