@@ -62,13 +62,13 @@ struct Fault {
 
     std::size_t offset = 0;                  // PatchByte
     std::uint8_t value = 0;                  // PatchByte
-    protocol::Bytes stray{0x5A, 0x00, 0x13}; // StrayBytes: no lead byte, so a reader must skip them
+    protocol::Bytes stray{};                 // StrayBytes; see stray_bytes()
     std::chrono::milliseconds late_by{0};    // LateReply
 
-    static Fault bad_crc() { return Fault{FaultKind::BadCrc}; }
-    static Fault wrong_function() { return Fault{FaultKind::WrongFunction}; }
-    static Fault no_reply() { return Fault{FaultKind::NoReply}; }
-    static Fault partial_reply() { return Fault{FaultKind::PartialReply}; }
+    static Fault bad_crc() { return of(FaultKind::BadCrc); }
+    static Fault wrong_function() { return of(FaultKind::WrongFunction); }
+    static Fault no_reply() { return of(FaultKind::NoReply); }
+    static Fault partial_reply() { return of(FaultKind::PartialReply); }
     static Fault patch_byte(std::size_t at, std::uint8_t to)
     {
         Fault f{FaultKind::PatchByte};
@@ -76,16 +76,23 @@ struct Fault {
         f.value = to;
         return f;
     }
-    static Fault stray_bytes(protocol::Bytes bytes = {0x5A, 0x00, 0x13})
+    // Bytes ahead of the reply; without arguments 5A 00 13, which hold no lead byte.
+    static Fault stray_bytes()
+    {
+        Fault f{FaultKind::StrayBytes};
+        f.stray.assign({0x5A, 0x00, 0x13});
+        return f;
+    }
+    static Fault stray_bytes(protocol::Bytes bytes)
     {
         Fault f{FaultKind::StrayBytes};
         f.stray = std::move(bytes);
         return f;
     }
-    static Fault foreign_report() { return Fault{FaultKind::ForeignReport}; }
-    static Fault overlong_report() { return Fault{FaultKind::OverlongReport}; }
-    static Fault short_report() { return Fault{FaultKind::ShortReport}; }
-    static Fault zero_length_reports() { return Fault{FaultKind::ZeroLengthReports}; }
+    static Fault foreign_report() { return of(FaultKind::ForeignReport); }
+    static Fault overlong_report() { return of(FaultKind::OverlongReport); }
+    static Fault short_report() { return of(FaultKind::ShortReport); }
+    static Fault zero_length_reports() { return of(FaultKind::ZeroLengthReports); }
     // late_by 0: the reply waits until the host next reads without waiting (the drain before the
     // next exchange), as if it had arrived just after the reader gave up. late_by > 0: the reply
     // becomes readable that long after the request.
@@ -95,14 +102,14 @@ struct Fault {
         f.late_by = late_by;
         return f;
     }
-    static Fault unplug() { return Fault{FaultKind::Unplug}; }
-    static Fault write_failure() { return Fault{FaultKind::WriteFailure}; }
-    static Fault write_zero() { return Fault{FaultKind::WriteZero}; }
-    static Fault read_failure() { return Fault{FaultKind::ReadFailure}; }
-    static Fault enumeration_failure() { return Fault{FaultKind::EnumerationFailure}; }
-    static Fault open_failure() { return Fault{FaultKind::OpenFailure}; }
-    static Fault nonblocking_failure() { return Fault{FaultKind::NonblockingFailure}; }
-    static Fault close_failure() { return Fault{FaultKind::CloseFailure}; }
+    static Fault unplug() { return of(FaultKind::Unplug); }
+    static Fault write_failure() { return of(FaultKind::WriteFailure); }
+    static Fault write_zero() { return of(FaultKind::WriteZero); }
+    static Fault read_failure() { return of(FaultKind::ReadFailure); }
+    static Fault enumeration_failure() { return of(FaultKind::EnumerationFailure); }
+    static Fault open_failure() { return of(FaultKind::OpenFailure); }
+    static Fault nonblocking_failure() { return of(FaultKind::NonblockingFailure); }
+    static Fault close_failure() { return of(FaultKind::CloseFailure); }
 
     // Selectors.
     Fault on(RequestKind kind_of_request, int nth_one = 0) const
@@ -116,6 +123,13 @@ struct Fault {
     Fault on_block(int n) const { return on(RequestKind::DataBlock, n); }
     Fault on_name_block(int n) const { return on(RequestKind::NameBlock, n); }
     Fault on_call(int n) const { return on(RequestKind::Any, n); }
+
+    static Fault of(FaultKind kind_of_fault)
+    {
+        Fault f;
+        f.kind = kind_of_fault;
+        return f;
+    }
 };
 
 } // namespace vx::sim
