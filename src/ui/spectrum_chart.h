@@ -15,6 +15,8 @@ public:
     // The owner hands its own list and changes it in place; it calls update() after each change.
     // The list must outlive the chart or be replaced before it goes.
     void set_curves(const SpectrumCurves& curves) { _curves = &curves; }
+    // Back to the chart's own empty list (an owner about to drop its list).
+    void reset_curves() { _curves = &_own_curves; }
     const SpectrumCurves& curves() const { return *_curves; }
 
     void set_chinese(bool chinese) { _chinese = chinese; }

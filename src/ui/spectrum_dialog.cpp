@@ -1,0 +1,401 @@
+#include "ui/spectrum_dialog.h"
+
+#include "core/read_work.h"
+#include "protocol/record_values.h"
+#include "ui/dialogs.h"
+#include "ui/excel_export.h"
+#include "ui/layouts.h"
+#include "ui/spectrum_chart.h"
+#include "ui/value_text.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+
+namespace vx::ui {
+namespace {
+// The dialog's own texts; the read's and the export's come with their procedures.
+struct Text {
+    const char* cn;
+    const char* en;
+};
+constexpr Text WINDOW_TITLE{"光谱数据", "Spectral Data"};
+constexpr Text READ_BUTTON{"读取测量记录", "Read Records"};
+constexpr Text CLEAR_BUTTON{"清除数据", "Clear Data"};
+constexpr Text EXPORT_BUTTON{"导出Excel", "Export Excel"};
+constexpr Text NUMBER_HEADER{"序号", "NO"};
+constexpr Text NAME_HEADER{"名称", "Test Name"};
+constexpr Text CURVE_HEADER{"曲线", "Curve"};
+constexpr Text OPERATION_HEADER{"操作", "Operation"};
+constexpr Text DELETE_BUTTON{"删除", "Delete"};
+constexpr Text TIP_TITLE{"提示", "Tip"};
+constexpr Text SAVE_BEFORE_READ{"导入数据会先清空列表，是否保存数据？",
+                                "Importing Data Will First Clear the List. Do You Want to Save the Data?"};
+constexpr Text CONFIRM_CLEAR{"清除数据将会清除所有的记录，是否确认清除?",
+                             "Clear data will clear all records. Are you sure you want to clear it?"};
+constexpr Text CONVERSION_FAILED{"读取记录数据失败!", "Failed to Read Record Data！"};
+
+constexpr int PPFD_MODE = 1;
+constexpr int NAMED_FAMILY = 4; // the only family with names that reaches this dialog
+constexpr int FIRST_WAVELENGTH = 400;
+constexpr int WAVELENGTH_STEP = 10;
+
+// The 31 spectral values of a record; a sentinel in a spectral slot counts as 0.
+std::vector<double> spectrum_of(const std::vector<std::uint8_t>& record, int start, bool chinese)
+{
+    const std::vector<protocol::Value> values = protocol::record_floats(record, chinese);
+    std::vector<double> spectrum(SPECTRUM_POINTS, 0.0);
+    for (int j = 0; j < SPECTRUM_POINTS; ++j)
+        if (const auto* number = std::get_if<double>(&values.at(static_cast<std::size_t>(start + j))))
+            spectrum[static_cast<std::size_t>(j)] = *number;
+    return spectrum;
+}
+} // namespace
+
+int spectrum_start_slot(int ui_index, int mode)
+{
+    return (ui_index == 1 || ui_index == 4) && mode == PPFD_MODE ? 0 : 15;
+}
+
+SpectrumUnitError::SpectrumUnitError(int unit_index)
+    : std::runtime_error("no catalogue unit for spectral unit index " + std::to_string(unit_index))
+{
+}
+
+SpectrumDialog::SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected, int ui_index, int mode,
+                               protocol::UnitNumbers unit_numbers, config::UnitCatalogue units, bool chinese,
+                               QWidget* parent)
+    : QDialog(parent),
+      _device(device),
+      _connected(std::move(connected)),
+      _ui_index(ui_index),
+      _mode(mode),
+      _unit_numbers(std::move(unit_numbers)),
+      _units(std::move(units)),
+      _chinese(chinese),
+      _read_pool(QThreadPool::globalInstance())
+{
+    setWindowTitle(text(WINDOW_TITLE.cn, WINDOW_TITLE.en));
+    if (const QScreen* where = screen()) {
+        const QRect available = where->availableGeometry();
+        resize(available.width(), std::max(500, available.height() - 100));
+    }
+    build_widgets();
+    setup_header();
+
+    connect(_read_btn, &QPushButton::clicked, this, [this] { read_records(); });
+    connect(_clear_btn, &QPushButton::clicked, this, [this] { clear_data(); });
+    connect(_export_btn, &QPushButton::clicked, this, [this] { export_excel(); });
+    connect(_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) { edit_name(row, col); });
+}
+
+SpectrumDialog::~SpectrumDialog()
+{
+    // The chart is a child and outlives this body; it must not keep pointing at our list.
+    _chart->reset_curves();
+    if (_read_worker) {
+        _read_worker->cancel();
+        _read_worker.reset(); // waits for the exchange in flight; the work uses our device reference
+    }
+}
+
+void SpectrumDialog::build_widgets()
+{
+    auto* layout = new QVBoxLayout(this);
+
+    auto* bar = new QHBoxLayout;
+    bar->addStretch();
+    const auto make_button = [this, bar](const Text& label) {
+        auto* button = new QPushButton(text(label.cn, label.en), this);
+        button->setMinimumSize(200, 35);
+        bar->addWidget(button);
+        return button;
+    };
+    _read_btn = make_button(READ_BUTTON);
+    _clear_btn = make_button(CLEAR_BUTTON);
+    _export_btn = make_button(EXPORT_BUTTON);
+    layout->addLayout(bar);
+
+    _table = new QTableWidget(this);
+    _table->horizontalHeader()->hide();
+    _table->verticalHeader()->hide();
+    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(_table, 3);
+
+    _chart = new SpectrumChart(this);
+    _chart->set_chinese(_chinese);
+    _chart->set_curves(_curves);
+    layout->addWidget(_chart, 2);
+}
+
+QString SpectrumDialog::text(const char* cn, const char* en) const
+{
+    return QString::fromUtf8(_chinese ? cn : en);
+}
+
+int SpectrumDialog::data_rows() const
+{
+    return std::max(0, _table->rowCount() - 1);
+}
+
+int SpectrumDialog::curve_column() const
+{
+    return _table->columnCount() - 2;
+}
+
+int SpectrumDialog::operation_column() const
+{
+    return _table->columnCount() - 1;
+}
+
+QCheckBox* SpectrumDialog::all_curves_box() const
+{
+    return qobject_cast<QCheckBox*>(_table->cellWidget(0, curve_column()));
+}
+
+void SpectrumDialog::setup_header()
+{
+    QStringList titles{text(NUMBER_HEADER.cn, NUMBER_HEADER.en)};
+    if (_ui_index == NAMED_FAMILY)
+        titles << text(NAME_HEADER.cn, NAME_HEADER.en);
+    for (int j = 0; j < SPECTRUM_POINTS; ++j)
+        titles << QString::number(FIRST_WAVELENGTH + WAVELENGTH_STEP * j) + QStringLiteral("nm");
+    titles << text(CURVE_HEADER.cn, CURVE_HEADER.en) << text(OPERATION_HEADER.cn, OPERATION_HEADER.en);
+
+    _table->setColumnCount(static_cast<int>(titles.size()));
+    _table->setRowCount(1); // drops every data row, keeps the header row
+    for (int column = 0; column < titles.size(); ++column) {
+        if (column == curve_column()) {
+            auto* all = new QCheckBox(titles[column]);
+            all->setChecked(true);
+            connect(all, &QCheckBox::clicked, this, [this](bool checked) { all_curves(checked); });
+            _table->setCellWidget(0, column, all); // replaces (and deletes) an earlier one
+        } else {
+            auto* item = new QTableWidgetItem(titles[column]);
+            item->setTextAlignment(Qt::AlignCenter);
+            _table->setItem(0, column, item);
+        }
+    }
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+}
+
+void SpectrumDialog::add_curve(const std::vector<double>& values, const QString& name)
+{
+    if (values.size() != SPECTRUM_POINTS)
+        throw std::invalid_argument("a spectrum holds 31 values");
+    // Every text first, so a unit the catalogue lacks leaves the table as it was.
+    QStringList cells;
+    for (int j = 0; j < SPECTRUM_POINTS; ++j) {
+        const config::Unit* unit = unit_for(SPECTRUM_UNIT_INDEX + j, _unit_numbers, _units);
+        if (!unit)
+            throw SpectrumUnitError(SPECTRUM_UNIT_INDEX + j);
+        cells << value_text(values[static_cast<std::size_t>(j)], unit->decimals);
+    }
+
+    const int row = _table->rowCount();
+    _table->insertRow(row);
+    int column = 0;
+    _table->setItem(row, column++, new QTableWidgetItem(QString::number(row))); // not renumbered later
+    if (_ui_index == NAMED_FAMILY)
+        _table->setItem(row, column++, new QTableWidgetItem(name));
+    for (const QString& cell : cells)
+        _table->setItem(row, column++, new QTableWidgetItem(cell));
+
+    auto* shown = new QCheckBox;
+    shown->setChecked(true);
+    connect(shown, &QCheckBox::clicked, this, [this, shown] { toggle_curve(shown); });
+    _table->setCellWidget(row, column++, shown);
+
+    auto* remove = new QPushButton(text(DELETE_BUTTON.cn, DELETE_BUTTON.en));
+    remove->setStyleSheet(QStringLiteral("min-height:12px;padding:0"));
+    connect(remove, &QPushButton::clicked, this, [this, remove] { delete_curve(remove); });
+    _table->setCellWidget(row, column, remove);
+
+    _curves.push_back(SpectrumCurve{values, true, name});
+    _chart->set_curves(_curves);
+    _chart->update();
+    _table->scrollToBottom();
+}
+
+void SpectrumDialog::reset_to_header()
+{
+    setup_header();
+    _curves.clear();
+    _chart->update();
+}
+
+bool SpectrumDialog::prepare_import()
+{
+    if (data_rows() == 0)
+        return true;
+    if (dialogs().question(this, text(TIP_TITLE.cn, TIP_TITLE.en), text(SAVE_BEFORE_READ.cn, SAVE_BEFORE_READ.en)))
+        export_excel(); // ends at the header row alone, whatever its outcome
+    else
+        reset_to_header();
+    return true;
+}
+
+void SpectrumDialog::read_records()
+{
+    if (_read_worker || !_connected())
+        return;
+    prepare_import();
+    _set_read_enabled(false);
+    _read_progress = create_read_progress(this, _chinese);
+    _read_worker = std::make_unique<ReadJob>(core::make_read_work(_device, _ui_index));
+    connect_read(*_read_worker, _read_progress, this);
+    _read_worker->start(*_read_pool);
+}
+
+void SpectrumDialog::_set_read_enabled(bool enabled)
+{
+    for (QPushButton* button : {_read_btn, _clear_btn, _export_btn})
+        button->setEnabled(enabled);
+}
+
+void SpectrumDialog::_read_progress_changed(qint64 value, qint64 total)
+{
+    update_read_progress(_read_progress, value, total);
+}
+
+void SpectrumDialog::_records_loaded(const core::ReadResult& result)
+{
+    _unit_numbers = result.unit_numbers;
+    _mode = result.mode;
+    setup_header();
+    _curves.clear();
+    _chart->update();
+
+    const int start = spectrum_start_slot(_ui_index, _mode);
+    // Filled with the view hidden: laying out every row's widgets on each insert is quadratic.
+    _table->setUpdatesEnabled(false);
+    _table->hide();
+    bool failed = false;
+    try {
+        for (std::size_t i = 0; i < result.records.size(); ++i) {
+            const QString name = i < result.names.size() ? QString::fromStdString(result.names[i]) : QString();
+            add_curve(spectrum_of(result.records[i], start, _chinese), name);
+        }
+    } catch (const std::exception&) {
+        failed = true; // the curves before the failing record stay
+    }
+    _table->show();
+    _table->setUpdatesEnabled(true);
+    _table->scrollToBottom();
+    if (failed)
+        msg(this, _chinese, QString::fromUtf8(CONVERSION_FAILED.cn), QString::fromUtf8(CONVERSION_FAILED.en));
+}
+
+void SpectrumDialog::_read_failed(const std::exception_ptr& failure)
+{
+    report_read_failure(this, _chinese, failure);
+}
+
+void SpectrumDialog::_read_finished()
+{
+    close_read_progress(_read_progress);
+    _read_worker.reset();
+    _set_read_enabled(true);
+}
+
+void SpectrumDialog::done(int result)
+{
+    if (_read_worker)
+        _read_worker->cancel();
+    QDialog::done(result);
+}
+
+void SpectrumDialog::all_curves(bool checked)
+{
+    for (std::size_t k = 0; k < _curves.size(); ++k) {
+        _curves[k].visible = checked;
+        // A state set here is no click, so toggle_curve does not run.
+        if (auto* box = qobject_cast<QCheckBox*>(_table->cellWidget(static_cast<int>(k) + 1, curve_column())))
+            box->setChecked(checked);
+    }
+    _chart->update();
+}
+
+void SpectrumDialog::toggle_curve(QCheckBox* box)
+{
+    for (int row = 1; row < _table->rowCount(); ++row) {
+        if (_table->cellWidget(row, curve_column()) == box) {
+            _curves.at(static_cast<std::size_t>(row - 1)).visible = box->isChecked();
+            break;
+        }
+    }
+    _chart->update();
+}
+
+void SpectrumDialog::delete_curve(QPushButton* button)
+{
+    for (int row = 1; row < _table->rowCount(); ++row) {
+        if (_table->cellWidget(row, operation_column()) == button) {
+            _table->removeRow(row); // deletes the button: nothing below may touch it
+            _curves.erase(_curves.begin() + (row - 1));
+            break;
+        }
+    }
+    _chart->update();
+}
+
+void SpectrumDialog::clear_data()
+{
+    if (data_rows() > 0
+        && !dialogs().question(this, text(TIP_TITLE.cn, TIP_TITLE.en), text(CONFIRM_CLEAR.cn, CONFIRM_CLEAR.en)))
+        return;
+    reset_to_header();
+}
+
+void SpectrumDialog::edit_name(int row, int col)
+{
+    if (_ui_index != NAMED_FAMILY || row <= 0 || col != 1)
+        return;
+    if (QTableWidgetItem* item = _table->item(row, col))
+        _table->editItem(item);
+}
+
+namespace {
+ExportSource export_source(SpectrumDialog& dialog, const std::function<void()>& clear)
+{
+    QTableWidget* table = dialog.table();
+    // Every column but the Curve and Operation columns; table row r goes to sheet row r.
+    const auto exported_columns = [table] { return table->columnCount() - 2; };
+    ExportSource source;
+    source.has_rows = [table] { return table->rowCount() > 1; };
+    source.header = [table, exported_columns] { return table_row_texts(*table, 0, exported_columns()); };
+    source.rows = [table, exported_columns] {
+        std::vector<QStringList> rows;
+        for (int row = 1; row < table->rowCount(); ++row)
+            rows.push_back(table_row_texts(*table, row, exported_columns()));
+        return rows;
+    };
+    source.progress_maximum = [table] { return table->rowCount(); };
+    source.progress_offset = 1;
+    source.clear = clear;
+    return source;
+}
+} // namespace
+
+bool SpectrumDialog::export_excel()
+{
+    return ExcelExport(this, _chinese, _now, export_source(*this, [this] { reset_to_header(); })).run();
+}
+
+bool SpectrumDialog::export_failed()
+{
+    return ExcelExport(this, _chinese, _now, export_source(*this, [this] { reset_to_header(); })).failed();
+}
+
+} // namespace vx::ui

@@ -1,0 +1,127 @@
+#pragma once
+// The spectral-data dialog: reads the instrument's records again in the background and shows
+// every record's 400-700 nm spectrum as a table row and as a curve of the chart below it.
+// Nothing it does changes the records page.
+#include "config/tables.h"
+#include "core/spectral_device.h"
+#include "protocol/queries.h"
+#include "ui/read_procedure.h"
+#include "ui/spectrum_curve.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class QCheckBox;
+class QProgressDialog;
+class QPushButton;
+class QTableWidget;
+class QThreadPool;
+
+namespace vx::ui {
+
+class SpectrumChart;
+
+inline constexpr int SPECTRUM_POINTS = 31;         // 400..700 nm in 10 nm steps
+inline constexpr int SPECTRUM_UNIT_INDEX = 15;     // decimals always come from unit indexes 15..45
+
+// The first value slot of the spectrum in a decoded record: slot 0 in the PPFD mode of
+// families 1 and 4 (mode 1), slot 15 otherwise.
+int spectrum_start_slot(int ui_index, int mode);
+
+// A spectral column whose unit the catalogue does not know: its decimals cannot be found.
+class SpectrumUnitError : public std::runtime_error {
+public:
+    explicit SpectrumUnitError(int unit_index);
+};
+
+class SpectrumDialog : public QDialog {
+    Q_OBJECT
+public:
+    using ReadyQuery = std::function<bool()>;
+    using Clock = std::function<QDateTime()>;
+
+    SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected, int ui_index, int mode,
+                   protocol::UnitNumbers unit_numbers, config::UnitCatalogue units, bool chinese,
+                   QWidget* parent = nullptr);
+    ~SpectrumDialog() override;
+
+    // The clock behind the proposed export file name.
+    void set_clock(Clock now) { _now = std::move(now); }
+
+    void setup_header();
+    // One data row and one curve. `values` must hold 31 numbers; throws SpectrumUnitError (and
+    // adds nothing) when a spectral unit is not in the catalogue.
+    void add_curve(const std::vector<double>& values, const QString& name = {});
+
+    bool prepare_import();
+    void read_records();
+    void _set_read_enabled(bool enabled);
+
+    // The read's queued slots (see read_procedure.h).
+    void _read_progress_changed(qint64 value, qint64 total);
+    void _records_loaded(const core::ReadResult& result);
+    void _read_failed(const std::exception_ptr& failure);
+    void _read_finished();
+
+    void all_curves(bool checked);
+    void toggle_curve(QCheckBox* box);
+    void delete_curve(QPushButton* button);
+    void clear_data();
+    bool export_excel();
+    bool export_failed();
+    void edit_name(int row, int col);
+
+    // A close while a read runs cancels it; its late signals are dropped with the dialog.
+    void done(int result) override;
+
+    int ui_index() const { return _ui_index; }
+    int mode() const { return _mode; }
+    const protocol::UnitNumbers& unit_numbers() const { return _unit_numbers; }
+    bool chinese() const { return _chinese; }
+    const SpectrumCurves& curves() const { return _curves; }
+    bool reading() const { return _read_worker != nullptr; }
+    QProgressDialog* read_progress() const { return _read_progress; }
+    QTableWidget* table() const { return _table; }
+    SpectrumChart* chart() const { return _chart; }
+    QPushButton* read_btn() const { return _read_btn; }
+    QPushButton* clear_btn() const { return _clear_btn; }
+    QPushButton* export_btn() const { return _export_btn; }
+    QCheckBox* all_curves_box() const;
+
+private:
+    void build_widgets();
+    void reset_to_header();
+    int data_rows() const;
+    int curve_column() const;
+    int operation_column() const;
+    QString text(const char* cn, const char* en) const;
+
+    core::SpectralDevice& _device;
+    ReadyQuery _connected;
+    const int _ui_index;
+    int _mode;
+    protocol::UnitNumbers _unit_numbers;
+    const config::UnitCatalogue _units;
+    const bool _chinese;
+    Clock _now = &QDateTime::currentDateTime;
+    SpectrumCurves _curves;
+
+    QThreadPool* _read_pool;
+    std::unique_ptr<ReadJob> _read_worker;
+    QPointer<QProgressDialog> _read_progress;
+
+    QPushButton* _read_btn = nullptr;
+    QPushButton* _clear_btn = nullptr;
+    QPushButton* _export_btn = nullptr;
+    QTableWidget* _table = nullptr;
+    SpectrumChart* _chart = nullptr;
+};
+
+} // namespace vx::ui

@@ -1,0 +1,94 @@
+#pragma once
+// A spectrum dialog on the real transport and device, over a simulated meter.
+#include "comm/linker_usb.h"
+#include "core/spectral_device.h"
+#include "sim/simulated_instrument.h"
+#include "ui/spectrum_dialog.h"
+
+#include "qt_app.h"
+#include "scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+namespace vx::test {
+
+// Positions 0..59, unit number = position; the spectral units (15..45) carry 1, 2 or 3 decimals.
+inline config::UnitCatalogue test_units()
+{
+    config::UnitCatalogue units;
+    for (int i = 0; i < 60; ++i)
+        units.push_back({i, "u" + std::to_string(i), 1 + i % 3});
+    return units;
+}
+
+// Unit index i reports unit number i.
+inline protocol::UnitNumbers test_unit_numbers()
+{
+    protocol::UnitNumbers numbers;
+    for (std::uint16_t i = 0; i < 60; ++i)
+        numbers.push_back(i);
+    return numbers;
+}
+
+inline int spectral_decimals(int j)
+{
+    return 1 + (15 + j) % 3;
+}
+
+// A record whose slot k holds k + 0.25 (so a curve tells from which slots it came), named.
+inline sim::SimRecord slot_numbered_record(double offset = 0.0, std::string name = {})
+{
+    sim::SimRecord record;
+    for (std::size_t k = 0; k < protocol::SLOT_COUNT; ++k)
+        record.slot(k, static_cast<double>(k) + 0.25 + offset);
+    if (!name.empty())
+        record.named(std::move(name));
+    return record;
+}
+
+class SpectrumDialogTest : public ::testing::Test {
+protected:
+    // A meter of `family` holding `records`; its report delay is 0 unless a test wants time.
+    void use(int family, std::vector<sim::SimRecord> records, int meter_mode = 0)
+    {
+        meter = sim::SimulatedInstrument::create();
+        meter->set_identity(sim::family_identity(family));
+        meter->set_unit_numbers(test_unit_numbers());
+        meter->set_mode(static_cast<std::uint16_t>(meter_mode));
+        meter->set_records(std::move(records));
+        meter->set_report_delay(std::chrono::microseconds{0});
+        link = std::make_unique<comm::LinkerUSB>(meter->backend());
+        link->open();
+        device = std::make_unique<core::SpectralDevice>(*link);
+    }
+
+    std::unique_ptr<ui::SpectrumDialog> open_dialog(int family, int mode = 0, bool chinese = false)
+    {
+        auto dialog = std::make_unique<ui::SpectrumDialog>(*device, [this] { return ready.load(); }, family, mode,
+                                                           test_unit_numbers(), test_units(), chinese);
+        dialog->set_clock([] { return QDateTime(QDate(2024, 1, 31), QTime(23, 59, 58)); });
+        return dialog;
+    }
+
+    // Starts a read and runs the event loop until it has ended.
+    static void read_all(ui::SpectrumDialog& dialog)
+    {
+        dialog.read_records();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.reading(); }, 20000)) << "read did not end";
+    }
+
+    QApplication& app = qt_app();
+    ScriptedDialogs answers;
+    ui::ScopedDialogs scoped{answers};
+    std::atomic<bool> ready{true};
+    std::shared_ptr<sim::SimulatedInstrument> meter;
+    std::unique_ptr<comm::LinkerUSB> link;
+    std::unique_ptr<core::SpectralDevice> device;
+};
+
+} // namespace vx::test
