@@ -1,0 +1,18 @@
+#pragma once
+// Records the largest single heap allocation made while a probe is alive, so a test can show
+// that an announced size was never allocated in one piece.
+#include <cstddef>
+
+namespace vx::test {
+
+class AllocationProbe {
+public:
+    AllocationProbe();
+    ~AllocationProbe();
+    AllocationProbe(const AllocationProbe&) = delete;
+    AllocationProbe& operator=(const AllocationProbe&) = delete;
+
+    std::size_t largest() const;
+};
+
+} // namespace vx::test
