@@ -82,7 +82,7 @@ public:
     int requests() const;                                  // number of accepted frames
     // True when every frame arrived with no earlier reply left unread (see FrameLogEntry).
     bool exchanges_never_overlapped() const;
-    std::vector<protocol::Bytes> written_reports() const;  // every report written, as written
+    std::vector<protocol::Bytes> written_reports() const;  // every report handed to write, failed ones too
     std::vector<std::string> opened_paths() const;         // every successful open, in order
     std::vector<std::string> interface_paths() const;
     int open_handles() const;                              // handles opened and not yet closed
