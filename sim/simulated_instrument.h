@@ -40,7 +40,8 @@ struct FrameLogEntry {
     RequestKind kind = RequestKind::Other;
     // Reports of earlier replies still waiting unread when this frame arrived. Nonzero means the
     // host sent a request before it had taken the previous reply (or before a drain took a late
-    // one): two exchanges overlapped on the wire.
+    // one): two exchanges overlapped on the wire. A reply delayed past its reader's time-out by
+    // Fault::late_reply(late_by > 0) may still be on its way then and counts here too.
     std::size_t unread_reports = 0;
 };
 
