@@ -18,7 +18,7 @@ void note(std::size_t size)
     }
 }
 
-void* allocate(std::size_t size)
+[[maybe_unused]] void* allocate(std::size_t size)
 {
     note(size);
     if (void* p = std::malloc(size == 0 ? 1 : size))
@@ -28,12 +28,14 @@ void* allocate(std::size_t size)
 
 } // namespace
 
+#ifndef VX_NO_ALLOCATION_PROBE
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace vx::test {
 

@@ -12,6 +12,16 @@ public:
     AllocationProbe(const AllocationProbe&) = delete;
     AllocationProbe& operator=(const AllocationProbe&) = delete;
 
+    // False in sanitizer builds, whose runtimes own operator new; largest() is then 0.
+    static constexpr bool available()
+    {
+#ifdef VX_NO_ALLOCATION_PROBE
+        return false;
+#else
+        return true;
+#endif
+    }
+
     std::size_t largest() const;
 };
 

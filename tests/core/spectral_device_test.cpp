@@ -75,7 +75,7 @@ TEST_F(DeviceTest, ReadMemoryReturnsTheDataOfOneReply)
 {
     use(sim::family4_with_records(2));
     const Bytes data = device().read_memory(protocol::DATA_AREA + 196, 100, 0x41);
-    const auto& second = meter().records()[1].bytes;
+    const auto second = meter().records()[1].bytes;
     EXPECT_EQ(data, Bytes(second.begin(), second.begin() + 100));
     EXPECT_EQ(memory_reads(), (std::vector<MemoryRead>{{0x41, 0x800000C4, 100}}));
 }
