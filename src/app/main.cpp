@@ -1,11 +1,10 @@
+// Vantrollix: the program with the instrument reached through hidapi.
+#include "app/startup.h"
+
 #include <QApplication>
-#include <QDialog>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QDialog window;
-    window.setWindowTitle(QStringLiteral("Vantrollix V1.03"));
-    window.showMaximized();
-    return app.exec();
+    return vx::app::run(app, [] { return vx::comm::make_hidapi_backend(); });
 }

@@ -1,0 +1,30 @@
+#pragma once
+// The start-up sequence shared by the program and its demo: the two differ only in where the
+// instrument is reached.
+#include "comm/hid_backend.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QApplication;
+
+namespace vx::ui {
+class MainWindow;
+}
+
+namespace vx::app {
+
+using BackendFactory = std::function<std::shared_ptr<comm::HidBackend>()>;
+using WindowShown = std::function<void(ui::MainWindow&)>;
+
+// Font, style sheet, the one-copy guard, the main window shown maximized, then the event loop.
+// The backend is made only once the guard has let the program start. `shown` runs once the
+// window is up (the demo uses it). Returns the process exit status.
+int run(QApplication& app, const BackendFactory& make_backend, const WindowShown& shown = {});
+
+// The "Device already opened!" box, without parent. It closes itself after `auto_close`, so an
+// unattended start (a test, a login script) never waits for a click.
+void warn_already_running(std::chrono::milliseconds auto_close = std::chrono::seconds{10});
+
+} // namespace vx::app

@@ -1,0 +1,262 @@
+#include "ui/main_window.h"
+
+#include "ui/config_load_report.h"
+#include "ui/dialogs.h"
+#include "ui/records_page.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <optional>
+
+namespace vx::ui {
+namespace {
+
+const QString KEY_INFO_CN = QStringLiteral("读取关键信息失败!");
+const QString KEY_INFO_EN = QStringLiteral("Failed to read key infomation!");
+const QString LED_ON = QStringLiteral("led_on.png");
+const QString LED_OFF = QStringLiteral("led_off.png");
+
+constexpr int POLL_INTERVAL_MS = 1000;
+constexpr int FIRST_POLL_MS = 300;
+constexpr int ARRIVAL_POLL_MS = 100;
+constexpr int FAILURES_BEFORE_MESSAGE = 3;
+
+QString image_path(const char* name)
+{
+    return QString::fromStdU16String((config::resource_dir() / "image" / name).u16string());
+}
+
+// Opening the transport or reading the key information failed, or the page failed unclassified.
+InitializationError key_info_failure()
+{
+    return InitializationError(KEY_INFO_CN, KEY_INFO_EN);
+}
+
+struct BusyUntilReturn {
+    bool& flag;
+    ~BusyUntilReturn() { flag = false; }
+};
+
+} // namespace
+
+MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* parent)
+    : QDialog(parent), _transport(std::move(backend)), _device(_transport)
+{
+    setWindowTitle(QStringLiteral("Vantrollix V1.03"));
+    setWindowIcon(QIcon(image_path("app_icon_trimmed.ico")));
+    resize(1333, 712);
+    setSizeGripEnabled(true);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+
+    try {
+        _models = config::load_models();
+    } catch (const config::ConfigError& error) {
+        _load_errors.push_back(error); // run with an empty model table: instruments identify by their own codes
+    }
+
+    // A missing image leaves a null pixmap, and the label shows nothing.
+    _led_on = QPixmap(image_path("led_on.png"));
+    _led_off = QPixmap(image_path("led_off.png"));
+
+    auto* root = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    _status = new QLabel(this);
+    _status->setFixedHeight(30);
+    _status->setAlignment(Qt::AlignCenter);
+    _show_status(false);
+    _en = new QPushButton(QStringLiteral("English"), this);
+    _zh = new QPushButton(QStringLiteral("中文"), this);
+    // The window is a dialog: keep Enter from pressing a language button.
+    _en->setAutoDefault(false);
+    _zh->setAutoDefault(false);
+    bar->addWidget(_status, 1);
+    bar->addStretch(30);
+    bar->addWidget(_en, 4);
+    bar->addWidget(_zh, 4);
+    root->addLayout(bar);
+
+    _page = new RecordsPage(_device, [this] { return _ready; }, this);
+    root->addWidget(_page, 1);
+    for (const auto& error : _page->load_errors()) {
+        _load_errors.push_back(error);
+    }
+
+    connect(_en, &QPushButton::clicked, this, [this] { language(false); });
+    connect(_zh, &QPushButton::clicked, this, [this] { language(true); });
+
+    _timer = new QTimer(this);
+    connect(_timer, &QTimer::timeout, this, &MainWindow::poll);
+    _timer->start(POLL_INTERVAL_MS);
+
+    _hotplug = platform::install_hid_hotplug(this, [this](const QString& event) { _usb_hotplug(event); });
+
+    // Extra polls share one single-shot timer so that closing the window can cancel them; two
+    // requests close together become one poll, which does the same work.
+    _soon = new QTimer(this);
+    _soon->setSingleShot(true);
+    connect(_soon, &QTimer::timeout, this, &MainWindow::poll);
+    _soon->start(FIRST_POLL_MS);
+
+    if (!_load_errors.empty()) {
+        QTimer::singleShot(0, this, &MainWindow::_report_load_errors);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    _timer->stop();
+    _soon->stop();
+    if (_hotplug) {
+        _hotplug->close();
+        _hotplug.reset();
+    }
+    // A read may still run on the pool with our device: closing the transport makes its next
+    // exchange fail at once, and the page (which waits for its read) must go before the
+    // transport and device it reads through, which are members and die before the children.
+    _transport.close();
+    delete _page;
+    _page = nullptr;
+}
+
+bool MainWindow::polling() const
+{
+    return _timer->isActive();
+}
+
+void MainWindow::language(bool chinese)
+{
+    _page->set_language(chinese);
+}
+
+void MainWindow::poll()
+{
+    if (_busy) {
+        return;
+    }
+    bool present = false;
+    try {
+        present = _transport.device_present();
+    } catch (...) {
+        present = false; // an enumeration that fails is no error: the instrument counts as absent
+    }
+
+    if (present && !(_ready && _transport.connected()) && !_blocked_present) {
+        _busy = true;
+        // Cleared last, once any message box of the policy has been dismissed.
+        const BusyUntilReturn busy{_busy};
+        _initialize();
+    } else if (!present) {
+        _disconnect();
+        _init_failures = 0;
+        _failure_notified = false;
+        _blocked_present = false;
+    }
+}
+
+void MainWindow::_initialize()
+{
+    std::optional<InitializationError> failure;
+    try {
+        _transport.close();
+        _transport.open();
+        protocol::Identity identity;
+        try {
+            identity = _device.identity();
+        } catch (...) {
+            std::throw_with_nested(key_info_failure());
+        }
+        _page->initialize(identity, _models);
+        _ready = true;
+        _init_failures = 0;
+        _failure_notified = false;
+        _show_status(true);
+        return;
+    } catch (const InitializationError& error) {
+        failure = error;
+    } catch (...) {
+        failure = key_info_failure();
+    }
+    // Reported outside the handler: the policy may open a message box with its own event loop.
+    _initialization_failed(*failure);
+}
+
+void MainWindow::_initialization_failed(const InitializationError& error)
+{
+    _disconnect();
+    ++_init_failures;
+    bool show = false;
+    if (!error.retryable) {
+        _blocked_present = true;
+        show = true;
+    } else if (_init_failures >= FAILURES_BEFORE_MESSAGE && !_failure_notified) {
+        _failure_notified = true;
+        show = true;
+    }
+    if (show) {
+        msg(this, _page->chinese(), error.cn, error.en);
+    }
+}
+
+void MainWindow::_disconnect()
+{
+    _transport.close();
+    _ready = false;
+    _show_status(false);
+    _page->clear_device();
+}
+
+void MainWindow::_usb_hotplug(const QString& event)
+{
+    if (event == QLatin1String("removal")) {
+        _disconnect();
+        return;
+    }
+    _blocked_present = false;
+    _soon->start(ARRIVAL_POLL_MS);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    _timer->stop();
+    _soon->stop();
+    if (_hotplug) {
+        _hotplug->close();
+        _hotplug.reset();
+    }
+    _transport.close();
+    QDialog::closeEvent(event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape would reject the dialog and end the program, losing the rows that exist only in the
+    // table. The window closes through its close button alone.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MainWindow::_show_status(bool on)
+{
+    _status_image = on ? LED_ON : LED_OFF;
+    _status->setPixmap(on ? _led_on : _led_off);
+}
+
+void MainWindow::_report_load_errors()
+{
+    if (const auto report = config_load_report(_load_errors)) {
+        msg(this, _page->chinese(), report->cn, report->en);
+    }
+}
+
+} // namespace vx::ui

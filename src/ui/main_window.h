@@ -1,0 +1,95 @@
+#pragma once
+// The main window: a thin frame round the records page, and the supervisor of the connection to
+// the instrument. It owns the one transport of the process, decides when the instrument is opened
+// and identified, and reports identification failures by its policy.
+#include "comm/hid_backend.h"
+#include "comm/linker_usb.h"
+#include "config/tables.h"
+#include "core/spectral_device.h"
+#include "platform/hid_hotplug.h"
+#include "ui/initialization_error.h"
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <memory>
+#include <vector>
+
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vx::ui {
+
+class RecordsPage;
+
+class MainWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // `backend` is where the instrument is reached: hidapi in the program, a simulator in the demo.
+    explicit MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Hands the language to the page; window title and button labels stay as they are.
+    void language(bool chinese);
+    // One supervision step: initialize a present instrument that is not ready, forget an absent one.
+    void poll();
+    // The device-change callback: "removal" forgets the instrument at once, anything else
+    // ("arrival") lifts a refusal and polls 100 ms later.
+    void _usb_hotplug(const QString& event);
+
+    comm::LinkerUSB& transport() { return _transport; }
+    core::SpectralDevice& device() { return _device; }
+    const config::ModelTable& models() const { return _models; }
+    RecordsPage& page() { return *_page; }
+
+    bool busy() const { return _busy; }
+    bool ready() const { return _ready; }
+    int init_failures() const { return _init_failures; }
+    bool failure_notified() const { return _failure_notified; }
+    bool blocked_present() const { return _blocked_present; }
+    // "led_on.png" or "led_off.png": the image the status label is meant to show.
+    const QString& status_image() const { return _status_image; }
+    // True while polls are scheduled: the repeating timer runs.
+    bool polling() const;
+    // Configuration files that could not be loaded (meterno here, unitno and probeno by the page).
+    const std::vector<config::ConfigError>& load_errors() const { return _load_errors; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void _initialize();
+    void _initialization_failed(const InitializationError& error);
+    void _disconnect();
+    void _show_status(bool on);
+    void _report_load_errors();
+
+    comm::LinkerUSB _transport;
+    core::SpectralDevice _device;
+    config::ModelTable _models;
+    std::vector<config::ConfigError> _load_errors;
+
+    bool _busy = false;
+    bool _ready = false;
+    int _init_failures = 0;
+    bool _failure_notified = false;
+    bool _blocked_present = false;
+
+    QPixmap _led_on;
+    QPixmap _led_off;
+    QString _status_image;
+    QLabel* _status = nullptr;
+    QPushButton* _en = nullptr;
+    QPushButton* _zh = nullptr;
+    RecordsPage* _page = nullptr;
+    QTimer* _timer = nullptr;
+    QTimer* _soon = nullptr; // the single extra polls: 300 ms after start, 100 ms after an arrival
+    std::unique_ptr<platform::HidHotplug> _hotplug;
+};
+
+} // namespace vx::ui

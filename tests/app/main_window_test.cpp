@@ -1,0 +1,364 @@
+// The connection supervisor of the main window, run against the simulated meter through the real
+// transport, device and records page. Polls are called directly; the clock is used only where the
+// timing itself is the behaviour.
+#include "qt_app.h"
+#include "recording_dialogs.h"
+
+#include "sim/simulated_instrument.h"
+#include "ui/main_window.h"
+#include "ui/records_page.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx::test {
+namespace {
+
+using sim::Fault;
+using sim::RequestKind;
+
+const QString KEY_INFO_CN = QStringLiteral("读取关键信息失败!");
+const QString MISMATCH_CN = QStringLiteral("仪器与当前软件不匹配！");
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        qt_app();
+        meter->set_report_delay(std::chrono::microseconds{0});
+        window = std::make_unique<ui::MainWindow>(meter->backend());
+    }
+
+    // What one poll meets.
+    enum class Step { Succeeds, FailsRetryable, FailsRefused, Absent, Arrival, Removal };
+
+    void arrange(Step step)
+    {
+        meter->clear_faults();
+        meter->set_present(step != Step::Absent);
+        auto identity = sim::family_identity(4);
+        if (step == Step::FailsRefused) {
+            identity.software_category = 2; // not ours, and not in the model table either
+        }
+        meter->set_identity(identity);
+        if (step == Step::FailsRetryable) {
+            meter->inject(Fault::open_failure());
+        }
+    }
+
+    // Arranges the meter for `step` and lets the window meet it.
+    void run(Step step)
+    {
+        if (step == Step::Arrival) {
+            window->_usb_hotplug(QStringLiteral("arrival"));
+            return;
+        }
+        if (step == Step::Removal) {
+            window->_usb_hotplug(QStringLiteral("removal"));
+            return;
+        }
+        arrange(step);
+        if (step == Step::FailsRetryable || step == Step::FailsRefused) {
+            window->transport().close(); // a ready meter fails only once its link is lost
+        }
+        window->poll();
+    }
+
+    // Stops the window's own poll timers, for tests that spin the event loop for other reasons.
+    void hold_polls()
+    {
+        for (auto* timer : window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+            timer->stop();
+        }
+    }
+
+    RecordingDialogs dialogs;
+    ui::ScopedDialogs scoped{dialogs};
+    std::shared_ptr<sim::SimulatedInstrument> meter = sim::family4_with_records(5);
+    std::unique_ptr<ui::MainWindow> window;
+};
+
+TEST_F(MainWindowTest, startsWithLedOffAndAnEmptyPageAndAsksNothing)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantrollix V1.03"));
+    EXPECT_EQ(window->size(), QSize(1333, 712));
+    EXPECT_TRUE(window->isSizeGripEnabled());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
+    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    EXPECT_TRUE(window->polling());
+
+    arrange(Step::Absent);
+    window->poll();
+    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    EXPECT_EQ(window->page().ui_index(), 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainWindowTest, aPresentMeterIsIdentifiedAndTheLedTurnsOn)
+{
+    window->poll();
+    EXPECT_TRUE(window->ready());
+    EXPECT_EQ(window->status_image(), QStringLiteral("led_on.png"));
+    EXPECT_EQ(window->page().ui_index(), 4);
+    EXPECT_EQ(window->page().sn_field()->text(), QString::number(sim::SIM_SERIAL_BASE + 4));
+    EXPECT_TRUE(window->page().connected()()); // the page's query reads the supervisor's ready flag
+
+    const int requests = meter->requests();
+    window->poll(); // ready and connected: nothing to do
+    EXPECT_EQ(meter->requests(), requests);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Each case: the steps in order, and how many messages have been shown after each step.
+struct PolicyCase {
+    const char* name;
+    std::vector<int> steps; // MainWindowTest::Step values
+    std::vector<std::size_t> messages_after;
+};
+
+class ReportingPolicy : public MainWindowTest, public ::testing::WithParamInterface<PolicyCase> {};
+
+TEST_P(ReportingPolicy, showsMessagesExactlyWhenThePolicySays)
+{
+    const auto& c = GetParam();
+    ASSERT_EQ(c.steps.size(), c.messages_after.size());
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        run(static_cast<Step>(c.steps[i]));
+        EXPECT_EQ(dialogs.shown.size(), c.messages_after[i]) << "after step " << i + 1;
+    }
+}
+
+void PrintTo(const PolicyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr int S = 0, R = 1, N = 2, A = 3, ARR = 4, REM = 5;
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ReportingPolicy,
+    ::testing::Values(
+        PolicyCase{"oneMessageAtTheThirdRetryableFailureThenSilence", {R, R, R, R, R}, {0, 0, 1, 1, 1}},
+        PolicyCase{"aSuccessStartsTheCountAgain", {R, S, R, R, R}, {0, 0, 0, 0, 1}},
+        PolicyCase{"anAbsentPollStartsTheCountAgain", {R, R, A, R, R, R}, {0, 0, 0, 0, 0, 1}},
+        PolicyCase{"aRefusalIsShownAtOnceAndBlocksWhileThePlugStays", {N, N, N}, {1, 1, 1}},
+        PolicyCase{"anAbsentPollLiftsTheBlock", {N, A, N}, {1, 1, 2}},
+        PolicyCase{"anArrivalLiftsTheBlock", {N, ARR, N}, {1, 1, 2}},
+        PolicyCase{"theCountIncludesTheRefusal", {N, ARR, R, R}, {1, 1, 1, 2}},
+        PolicyCase{"aRemovalKeepsTheBlock", {N, REM, N}, {1, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, messagesUseThePagesLanguageAndTheFailuresOwnTexts)
+{
+    run(Step::FailsRefused);
+    window->language(false);
+    run(Step::Arrival);
+    for (int i = 0; i < 2; ++i) {
+        run(Step::FailsRetryable);
+    }
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(dialogs.shown[0].text, MISMATCH_CN);
+    EXPECT_EQ(dialogs.shown[1].title, QStringLiteral("Tip"));
+    EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Failed to read key infomation!"));
+}
+
+TEST_F(MainWindowTest, aRefusedMeterIsNotAskedAgainWhileBlocked)
+{
+    run(Step::FailsRefused);
+    EXPECT_TRUE(window->blocked_present());
+    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    const auto opened = meter->opened_paths().size();
+    window->poll();
+    window->poll();
+    EXPECT_EQ(meter->opened_paths().size(), opened);
+}
+
+TEST_F(MainWindowTest, aPollDuringTheFailureMessageReturnsAtOnce)
+{
+    int requests_while_open = -1;
+    dialogs.while_open = [&] {
+        const int before = meter->requests();
+        const auto opened = meter->opened_paths().size();
+        window->poll();
+        window->poll();
+        requests_while_open = meter->requests() - before + int(meter->opened_paths().size() - opened);
+        EXPECT_TRUE(window->busy());
+    };
+    run(Step::FailsRefused);
+    EXPECT_EQ(requests_while_open, 0);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_FALSE(window->busy());
+}
+
+TEST_F(MainWindowTest, aRemovalDuringTheFailureMessageStillDisconnects)
+{
+    dialogs.while_open = [&] { window->_usb_hotplug(QStringLiteral("removal")); };
+    run(Step::FailsRefused);
+    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    EXPECT_FALSE(window->transport().connected());
+}
+
+TEST_F(MainWindowTest, aRemovalTurnsTheLedOffAndClearsThePageAtOnce)
+{
+    run(Step::Succeeds);
+    ASSERT_EQ(window->status_image(), QStringLiteral("led_on.png"));
+    const auto record = sim::sample_record(4, 0, 0).bytes;
+    window->page().append_record(protocol::Bytes(record.begin(), record.end()));
+    ASSERT_EQ(window->page().table()->rowCount(), 1);
+
+    window->_usb_hotplug(QStringLiteral("removal"));
+    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    EXPECT_FALSE(window->ready());
+    EXPECT_FALSE(window->transport().connected());
+    EXPECT_EQ(window->page().table()->rowCount(), 0);
+    EXPECT_EQ(window->page().ui_index(), 0);
+    EXPECT_TRUE(window->page().sn_field()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, everyAbsentPollClearsThePageAgain)
+{
+    run(Step::Succeeds);
+    run(Step::Absent);
+    EXPECT_TRUE(window->page().sn_field()->text().isEmpty());
+    window->page().sn_field()->setText(QStringLiteral("left over"));
+    window->poll();
+    EXPECT_TRUE(window->page().sn_field()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, aPresenceQueryThatThrowsCountsAsAbsent)
+{
+    run(Step::FailsRefused);
+    ASSERT_TRUE(window->blocked_present());
+    meter->inject(Fault::enumeration_failure());
+    window->poll();
+    EXPECT_FALSE(window->blocked_present());
+    EXPECT_EQ(window->init_failures(), 0);
+    EXPECT_FALSE(window->failure_notified());
+    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, aTransferFailureDuringAReadLeadsToASilentReinitialization)
+{
+    hold_polls();
+    run(Step::Succeeds);
+    meter->inject(Fault::read_failure().on(RequestKind::Count, 1));
+    window->page().read_records();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->page().reading(); }, 10000));
+    ASSERT_FALSE(window->transport().connected());
+    EXPECT_TRUE(window->ready()); // the supervisor learns of it at its next poll
+    const auto messages = dialogs.shown.size(); // the read's own message
+    const auto opened = meter->opened_paths().size();
+
+    window->poll();
+    EXPECT_TRUE(window->ready());
+    EXPECT_TRUE(window->transport().connected());
+    EXPECT_EQ(window->status_image(), QStringLiteral("led_on.png"));
+    EXPECT_EQ(meter->opened_paths().size(), opened + 1);
+    EXPECT_EQ(dialogs.shown.size(), messages);
+}
+
+TEST_F(MainWindowTest, aRejectedKeyInformationReplyIsARetryableFailure)
+{
+    meter->inject(Fault::bad_crc().on(RequestKind::KeyInfo));
+    for (int i = 0; i < 3; ++i) {
+        window->poll();
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, KEY_INFO_CN);
+    EXPECT_EQ(window->init_failures(), 3);
+}
+
+TEST_F(MainWindowTest, theFirstAttemptComesAbout300msAfterConstruction)
+{
+    QElapsedTimer clock;
+    clock.start();
+    window = std::make_unique<ui::MainWindow>(meter->backend());
+    EXPECT_EQ(meter->opened_paths().size(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ready(); }, 2000));
+    EXPECT_GE(clock.elapsed(), 290);
+    EXPECT_LT(clock.elapsed(), 950); // before the first tick of the one-second timer
+}
+
+TEST_F(MainWindowTest, anArrivalPollsAbout100msLater)
+{
+    QTest::qWait(400); // the start-up poll has identified the meter
+    ASSERT_TRUE(window->ready());
+    window->_usb_hotplug(QStringLiteral("removal"));
+    ASSERT_FALSE(window->ready());
+    QElapsedTimer clock;
+    clock.start();
+    window->_usb_hotplug(QStringLiteral("arrival"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ready(); }, 2000));
+    EXPECT_GE(clock.elapsed(), 90);
+    EXPECT_LT(clock.elapsed(), 600);
+}
+
+TEST_F(MainWindowTest, closingStopsEveryPollAndClosesTheTransport)
+{
+    run(Step::Succeeds);
+    window->_usb_hotplug(QStringLiteral("arrival")); // a poll is pending
+    window->show();
+    window->close();
+    EXPECT_FALSE(window->polling());
+    EXPECT_FALSE(window->transport().connected());
+    EXPECT_EQ(meter->open_handles(), 0);
+
+    const int requests = meter->requests();
+    QTest::qWait(1300);
+    EXPECT_EQ(meter->requests(), requests);
+    EXPECT_EQ(meter->open_handles(), 0);
+}
+
+TEST_F(MainWindowTest, escapeDoesNotCloseTheWindow)
+{
+    window->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->polling());
+    window->close();
+}
+
+TEST_F(MainWindowTest, languageButtonsChangeOnlyThePagesTexts)
+{
+    QPushButton* english = nullptr;
+    QPushButton* chinese = nullptr;
+    for (auto* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("English")) {
+            english = button;
+        } else if (button->text() == QStringLiteral("中文")) {
+            chinese = button;
+        }
+    }
+    ASSERT_NE(english, nullptr);
+    ASSERT_NE(chinese, nullptr);
+
+    english->click();
+    EXPECT_FALSE(window->page().chinese());
+    EXPECT_EQ(window->page().read_button()->text(), QStringLiteral("Read Records"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantrollix V1.03"));
+    EXPECT_EQ(english->text(), QStringLiteral("English"));
+    EXPECT_EQ(chinese->text(), QStringLiteral("中文"));
+
+    chinese->click();
+    EXPECT_TRUE(window->page().chinese());
+    EXPECT_EQ(window->page().read_button()->text(), QStringLiteral("读取测量记录"));
+    EXPECT_EQ(english->text(), QStringLiteral("English"));
+    EXPECT_EQ(meter->requests(), 0); // a language switch never talks to the meter
+}
+
+} // namespace
+} // namespace vx::test
