@@ -1,0 +1,153 @@
+// Export of the records table to an .xls workbook, read back with xlrd.
+#include "page_fixture.h"
+#include "xls_readback.h"
+
+#include "ui/excel_export.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace vx::test {
+namespace {
+
+class Export : public PageTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+};
+
+TEST(ExportNames, theSuffixRuleKeepsAnyXlsCaseAndAppendsOtherwise)
+{
+    using vx::ui::with_xls_suffix;
+    EXPECT_EQ(with_xls_suffix("a/data.XLS"), QStringLiteral("a/data.XLS"));
+    EXPECT_EQ(with_xls_suffix("a/data.xLs"), QStringLiteral("a/data.xLs"));
+    EXPECT_EQ(with_xls_suffix("a/data"), QStringLiteral("a/data.xls"));
+    EXPECT_EQ(with_xls_suffix("a/data.xlsx"), QStringLiteral("a/data.xlsx.xls"));
+    EXPECT_EQ(vx::ui::proposed_file_name(QDateTime(QDate(2024, 1, 31), QTime(7, 5, 9))),
+              QStringLiteral("Data20240131070509"));
+    EXPECT_EQ(vx::ui::flattened_header(QStringLiteral("Power\n(mW/cm²)")), QStringLiteral("Power (mW/c㎡)"));
+    EXPECT_EQ(vx::ui::flattened_header(QStringLiteral("PPFD\n(μmol/m²/s)")), QStringLiteral("PPFD (μmol/㎡/s)"));
+}
+
+TEST_F(Export, anEmptyTableExportsNothingAndAsksNothing)
+{
+    plug_identified(1, 0);
+    EXPECT_FALSE(page->export_excel());
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST_F(Export, aCancelledSaveAsksAgainOnYesAndDropsTheRowsOnNo)
+{
+    plug_identified(1, 0);
+    page->append_record(bytes_of(sim::make_record({1.0})));
+    dialogs.answers = {true, false}; // try again, then give up
+    EXPECT_FALSE(page->export_excel());
+    EXPECT_EQ(page->table()->rowCount(), 0);
+    ASSERT_EQ(dialogs.asked.size(), 4u);
+    EXPECT_EQ(dialogs.asked[0].kind, Asked::SaveFile);
+    EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("保存数据到Excel"));
+    EXPECT_EQ(dialogs.asked[0].text, QStringLiteral("Excel(*.xls)"));
+    EXPECT_EQ(dialogs.asked[1].text, QStringLiteral("导出数据失败，是否重新保存数据？"));
+    EXPECT_EQ(dialogs.asked[2].kind, Asked::SaveFile);
+    EXPECT_EQ(dialogs.asked[3].kind, Asked::Question);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(Export, familyFourWritesEditedNamesFlatHeadersAndNoOperationColumn)
+{
+    plug_identified(4, 0);
+    page->set_language(false);
+    page->set_clock([] { return QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)); });
+    for (int k = 0; k < 3; ++k)
+        page->append_record(bytes_of(sim::sample_record(4, 0, k)), QStringLiteral("Test %1").arg(k + 1));
+    page->table()->item(1, 0)->setText(QStringLiteral("Edited 名"));
+    QStringList expected_header;
+    for (int c = 0; c + 1 < page->table()->columnCount(); ++c)
+        expected_header << page->table()->horizontalHeaderItem(c)->text().replace('\n', ' ');
+    std::vector<QStringList> expected_rows;
+    for (int r = 0; r < 3; ++r) {
+        QStringList row;
+        for (int c = 0; c + 1 < page->table()->columnCount(); ++c)
+            row << cell(r, c);
+        expected_rows.push_back(row);
+    }
+    ASSERT_TRUE(expected_header[1].contains(' ')); // "Illuminance (lx)" was two lines
+
+    dialogs.files = {path("records")};
+    EXPECT_TRUE(page->export_excel());
+    EXPECT_EQ(dialogs.asked.front().initial_name, QStringLiteral("Data20240229235958"));
+    EXPECT_EQ(dialogs.asked.front().title, QStringLiteral("Save Data to Excel"));
+    EXPECT_EQ(dialogs.informations(), std::vector<QString>{"Exporting data success!"});
+    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->table()->columnCount(), 15);
+
+    const SheetCells sheet = read_xls(path("records.xls"));
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.sheets, QStringList{"Sheet1"});
+    EXPECT_EQ(sheet.rows, 4);
+    EXPECT_EQ(sheet.columns_in_row(0), 14);
+    for (int c = 0; c < 14; ++c)
+        EXPECT_EQ(sheet.at(0, c), expected_header[c]) << c;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 14; ++c)
+            EXPECT_EQ(sheet.at(r + 1, c), expected_rows[r][c]) << r << "," << c;
+    EXPECT_EQ(sheet.at(2, 0), QStringLiteral("Edited 名"));
+}
+
+TEST_F(Export, chosenNamesFollowTheSuffixRule)
+{
+    plug_identified(2, 0);
+    for (const QString name : {"data.XLS", "data.xlsx", "plain"}) {
+        page->append_record(bytes_of(sim::make_record({1.0})));
+        dialogs.files = {path(name)};
+        ASSERT_TRUE(page->export_excel()) << name.toStdString();
+    }
+    QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"data.XLS", "data.xlsx.xls", "plain.xls"}));
+}
+
+TEST_F(Export, aTableLargerThanASheetLeadsToTheFailureQuestionAndLeavesNoFile)
+{
+    plug_identified(2, 0);
+    // 65,537 data rows and a header row do not fit a sheet of 65,536 rows.
+    page->table()->setRowCount(65537);
+    page->table()->setItem(65536, 0, new QTableWidgetItem(QStringLiteral("last")));
+    dialogs.files = {path("big.xls")};
+    EXPECT_FALSE(page->export_excel());
+    EXPECT_EQ(dialogs.questions(), std::vector<QString>{"导出数据失败，是否重新保存数据？"});
+    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(Export, aFailedSaveKeepsTheUsersExistingFile)
+{
+    plug_identified(2, 0);
+    QFile existing(path("keep.xls"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("previous");
+    existing.close();
+    page->table()->setRowCount(65537);
+    dialogs.files = {path("keep.xls")};
+    dialogs.answers = {true}; // try again, then cancel the save dialog and give up
+    EXPECT_FALSE(page->export_excel());
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("previous"));
+    EXPECT_EQ(dialogs.questions().size(), 2u);
+}
+
+TEST_F(Export, exportFailedAsksAndRetriesTheWholeExport)
+{
+    plug_identified(3, 0);
+    page->append_record(bytes_of(sim::make_record({1.0})));
+    dialogs.answers = {true};
+    dialogs.files = {path("again")};
+    EXPECT_TRUE(page->export_failed());
+    EXPECT_TRUE(QFileInfo::exists(path("again.xls")));
+    EXPECT_EQ(dialogs.questions().size(), 1u);
+}
+} // namespace
+} // namespace vx::test

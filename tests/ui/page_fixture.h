@@ -1,0 +1,183 @@
+#pragma once
+// A records page on the real transport and device, against a simulated meter, with every modal
+// box answered from a script.
+#include "comm/linker_usb.h"
+#include "config/tables.h"
+#include "core/spectral_device.h"
+#include "sim/simulated_instrument.h"
+#include "ui/dialogs.h"
+#include "ui/records_page.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace vx::test {
+
+inline QApplication& qt_app()
+{
+    static int argc = 1;
+    static char name[] = "vx-page-test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: tearing Qt down from an exit handler crashes in its own statics.
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+struct Asked {
+    enum Kind { Information, Question, SaveFile } kind;
+    QString title;
+    QString text; // the caption of a save-file dialog
+    QString initial_name;
+};
+
+// Answers boxes from a script and remembers what was asked. No answer left counts as No, no
+// file left as a cancelled dialog.
+class ScriptedDialogs final : public ui::Dialogs {
+public:
+    void information(QWidget*, const QString& title, const QString& text) override
+    {
+        asked.push_back({Asked::Information, title, text, {}});
+    }
+    bool question(QWidget*, const QString& title, const QString& text) override
+    {
+        asked.push_back({Asked::Question, title, text, {}});
+        if (answers.empty())
+            return false;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+    QString save_file(QWidget*, const QString& caption, const QString& initial_name, const QString& filter) override
+    {
+        asked.push_back({Asked::SaveFile, caption, filter, initial_name});
+        if (files.empty())
+            return {};
+        QString file = files.front();
+        files.pop_front();
+        return file;
+    }
+    std::vector<QString> texts(Asked::Kind kind) const
+    {
+        std::vector<QString> out;
+        for (const Asked& a : asked)
+            if (a.kind == kind)
+                out.push_back(a.text);
+        return out;
+    }
+    std::vector<QString> informations() const { return texts(Asked::Information); }
+    std::vector<QString> questions() const { return texts(Asked::Question); }
+
+    std::deque<bool> answers;
+    std::deque<QString> files;
+    std::vector<Asked> asked;
+};
+
+inline protocol::Bytes bytes_of(const sim::SimRecord& record)
+{
+    return {record.bytes.begin(), record.bytes.end()};
+}
+
+inline config::UnitCatalogue shipped_units()
+{
+    return config::load_units(std::filesystem::path(VX_SOURCE_DIR) / "resources/config/unitno");
+}
+
+inline config::ProbeTable shipped_probes()
+{
+    return config::load_probes(std::filesystem::path(VX_SOURCE_DIR) / "resources/config/probeno");
+}
+
+class PageTest : public ::testing::Test {
+protected:
+    PageTest() { qt_app(); }
+
+    // Plugs `meter` in (no report delay unless asked) and builds the page on it.
+    void plug(std::shared_ptr<sim::SimulatedInstrument> m, std::chrono::microseconds delay = {})
+    {
+        meter = std::move(m);
+        meter->set_report_delay(delay);
+        link = std::make_unique<comm::LinkerUSB>(meter->backend());
+        link->open();
+        device = std::make_unique<core::SpectralDevice>(*link);
+        page = std::make_unique<ui::RecordsPage>(*device, [this] { return ready; },
+                                                 ui::PageTables{shipped_units(), shipped_probes()});
+        page->resize(1200, 600);
+    }
+    // Plugs a meter of the family with `n` sample records and identifies it.
+    void plug_identified(int ui_index, int n, int mode = 0)
+    {
+        plug(sim::family_with_records(ui_index, n, mode));
+        page->initialize(meter->identity(), {});
+    }
+
+    // Starts a read from the read button and waits until it has ended.
+    void read_and_wait()
+    {
+        page->read_button()->click();
+        wait_for_read_end();
+    }
+    void wait_for_read_end()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !page->reading(); }, 30000));
+        QCoreApplication::processEvents();
+    }
+    void cancel_read()
+    {
+        ASSERT_NE(page->read_progress(), nullptr);
+        auto* cancel = page->read_progress()->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    }
+    std::vector<sim::RequestKind> request_kinds() const
+    {
+        std::vector<sim::RequestKind> kinds;
+        for (const auto& entry : meter->frame_log())
+            kinds.push_back(entry.kind);
+        return kinds;
+    }
+    int count_requests(sim::RequestKind kind) const
+    {
+        int n = 0;
+        for (const auto& entry : meter->frame_log())
+            n += entry.kind == kind;
+        return n;
+    }
+    QString cell(int row, int column) const
+    {
+        const QTableWidgetItem* item = page->table()->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QStringList headers() const
+    {
+        QStringList texts;
+        for (int c = 0; c < page->table()->columnCount(); ++c) {
+            const QTableWidgetItem* item = page->table()->horizontalHeaderItem(c);
+            texts << (item ? item->text() : QString());
+        }
+        return texts;
+    }
+    bool buttons_enabled() const
+    {
+        return page->read_button()->isEnabled() && page->clear_button()->isEnabled()
+            && page->export_button()->isEnabled() && page->spectral_button()->isEnabled();
+    }
+
+    ScriptedDialogs dialogs;
+    ui::ScopedDialogs scoped_dialogs{dialogs};
+    bool ready = true;
+    std::shared_ptr<sim::SimulatedInstrument> meter;
+    std::unique_ptr<comm::LinkerUSB> link;
+    std::unique_ptr<core::SpectralDevice> device;
+    std::unique_ptr<ui::RecordsPage> page;
+};
+
+} // namespace vx::test
