@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace vx::xls {
@@ -15,9 +14,6 @@ inline constexpr std::size_t MAX_CELL_TEXT_UNITS = 32767;
 class StringPool {
 public:
     StringPool();
-    // The lookup set refers back to this object, so it stays where it was built.
-    StringPool(const StringPool&) = delete;
-    StringPool& operator=(const StringPool&) = delete;
 
     // Returns the index of `utf8_text`, adding it when new. Throws XlsError for invalid
     // UTF-8 or text longer than a cell holds; the pool is unchanged then.
@@ -30,19 +26,18 @@ public:
     }
 
 private:
-    struct Hash {
-        const StringPool* pool;
-        std::size_t operator()(std::uint32_t index) const;
+    // Open addressing with linear probing: a table of millions of texts is looked up once per
+    // written cell, and chained buckets spend most of that time chasing pointers.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t index_plus_one = 0; // 0: empty
     };
-    struct Equal {
-        const StringPool* pool;
-        bool operator()(std::uint32_t a, std::uint32_t b) const { return pool->at(a) == pool->at(b); }
-    };
+    void grow();
 
     // All texts back to back; text i spans [_starts[i], _starts[i + 1]).
     std::vector<char16_t> _units;
     std::vector<std::size_t> _starts;
-    std::unordered_set<std::uint32_t, Hash, Equal> _lookup;
+    std::vector<Slot> _slots; // size a power of two, at most half full
 };
 
 } // namespace vx::xls
