@@ -193,6 +193,7 @@ TEST_F(DownloadTest, AnAnnouncedCountIsNeverAllocatedUpFront)
     // A reservation for the announced 842 GB would have thrown before the first request; a
     // smaller one sized from the count still shows here. (Sanitizer allocators abort on the
     // former and own operator new, so only that part is checked there.)
-    if (AllocationProbe::available())
+    if (AllocationProbe::available()) {
         EXPECT_LT(largest, 64U * 1024U) << "only what arrived was held: three blocks of 256 bytes";
+    }
 }
