@@ -1,0 +1,30 @@
+#include "qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vx::test {
+namespace {
+std::unique_ptr<QApplication> g_app;
+
+class QtAppEnvironment final : public ::testing::Environment {
+public:
+    void TearDown() override { g_app.reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+} // namespace
+
+QApplication& qt_app()
+{
+    static int argc = 1;
+    static char name[] = "vx-spectrum-test";
+    static char* argv[] = {name, nullptr};
+    if (!g_app)
+        g_app = std::make_unique<QApplication>(argc, argv);
+    return *g_app;
+}
+
+} // namespace vx::test
