@@ -103,6 +103,36 @@ Fixture several_sheets()
 
 } // namespace
 
+// Unique texts, repeated values, Chinese, emoji and accented text, as a real export mixes them.
+std::string largest_sheet_text(std::uint32_t row, std::uint32_t column)
+{
+    const std::string r = std::to_string(row);
+    if (row == 0) {
+        return "列" + std::to_string(column) + " 照度 (lx)";
+    }
+    switch (column % 7) {
+    case 0: return r;
+    case 1: return "r" + r + "c" + std::to_string(column);
+    case 2: return std::to_string((row * 37 + column) % 1000) + ".5";
+    case 3: return row % 3 == 0 ? "无频闪" : "有频闪";
+    case 4: return "记录" + r;
+    case 5: return row % 100 == 0 ? EMOJI + " " + r : "é" + std::to_string(row % 50);
+    default: return std::string(30 + row % 10, 'x') + "㎡";
+    }
+}
+
+void save_largest_sheet(const std::filesystem::path& file)
+{
+    Workbook book;
+    Sheet& sheet = book.add_sheet("Sheet1");
+    for (std::uint32_t row = 0; row < MAX_ROWS; ++row) {
+        for (std::uint32_t column = 0; column < LARGEST_SHEET_COLUMNS; ++column) {
+            sheet.write(row, column, largest_sheet_text(row, column));
+        }
+    }
+    book.save(file);
+}
+
 std::string repeat(const std::string& piece, std::size_t times)
 {
     std::string text;

@@ -34,6 +34,12 @@ void PrintTo(const Fixture& fixture, std::ostream* out);
 std::vector<Fixture> all_fixtures();
 Fixture fixture_named(const std::string& name);
 
+// The largest sheet the program exports: 65,536 rows (header included) by 35 columns. Its
+// 2.3 million cells are made on the fly rather than kept as a fixture.
+inline constexpr std::uint32_t LARGEST_SHEET_COLUMNS = 35;
+std::string largest_sheet_text(std::uint32_t row, std::uint32_t column);
+void save_largest_sheet(const std::filesystem::path& file);
+
 // Texts used across fixtures.
 std::string repeat(const std::string& piece, std::size_t times);
 inline const std::string EMOJI = "\xF0\x9F\x98\x80"; // U+1F600, a surrogate pair in UTF-16
