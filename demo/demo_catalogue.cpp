@@ -86,17 +86,17 @@ struct Scene {
     double cct_low, cct_high;
 };
 
-// Where the readings were taken; names fit the meter's 13 characters.
+// Where the readings were taken; with a visit number the names still fit the meter's 13 characters.
 constexpr std::array<Scene, 24> SCENES{{
     {"Office desk", Source::CoolLed, 420, 650, 4000, 5000},
-    {"Meeting room", Source::CoolLed, 350, 520, 3800, 4300},
+    {"Meeting rm", Source::CoolLed, 350, 520, 3800, 4300},
     {"Reception", Source::WarmLed, 250, 400, 2900, 3200},
     {"Corridor", Source::CoolLed, 110, 210, 3900, 4200},
     {"Stairwell", Source::Fluorescent, 90, 180, 3800, 4200},
     {"Kitchen", Source::WarmLed, 280, 460, 2900, 3100},
     {"Living room", Source::WarmLed, 120, 260, 2700, 2900},
     {"Bedroom", Source::WarmLed, 60, 140, 2700, 2800},
-    {"Reading lamp", Source::Halogen, 650, 980, 2800, 3050},
+    {"Desk lamp", Source::Halogen, 650, 980, 2800, 3050},
     {"Workshop", Source::CoolLed, 700, 1150, 5000, 5800},
     {"Lab bench", Source::CoolLed, 780, 1050, 5200, 6000},
     {"Classroom", Source::Fluorescent, 320, 520, 3900, 4300},
@@ -107,7 +107,7 @@ constexpr std::array<Scene, 24> SCENES{{
     {"Terrace", Source::Daylight, 12000, 48000, 5600, 6500},
     {"Caf\xE9 table", Source::WarmLed, 180, 320, 2700, 3000},
     {"B\xFCro 2", Source::CoolLed, 480, 600, 4000, 4400},
-    {"Surgery lamp", Source::CoolLed, 1800, 2600, 4300, 4700},
+    {"Surgery", Source::CoolLed, 1800, 2600, 4300, 4700},
     {"Print check", Source::Halogen, 1600, 2100, 2950, 3100},
     {"Gallery", Source::Halogen, 140, 220, 2850, 3000},
     {"Lobby", Source::WarmLed, 300, 450, 3000, 3300},

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth fonts-noto-cjk openbox
   python3 python3-xlrd gnumeric
 )
 sudo_cmd=()
