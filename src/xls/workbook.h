@@ -1,6 +1,6 @@
 #pragma once
 // A writer for Excel 97-2003 workbooks (BIFF8 in an OLE2 compound file). Text cells only.
-// No Qt here: texts are UTF-8.
+// No Qt here: texts are UTF-8. Every failure is thrown as XlsError.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,9 +27,15 @@ public:
     Workbook(Workbook&&) noexcept;
     Workbook& operator=(Workbook&&) noexcept;
 
-    Sheet& add_sheet(std::string_view name); // throws XlsError on a bad or repeated name
+    // Throws XlsError on a bad or repeated name: Excel's rules (1 to 31 characters, none of
+    // : \ / ? * [ ], no apostrophe first or last, names compared without regard to case).
+    // The sheet lives as long as the workbook, also when the workbook is moved.
+    Sheet& add_sheet(std::string_view name);
     // Writes to a temporary file beside `path` and renames it over `path` only when complete.
-    void save(const std::filesystem::path& path) const; // throws XlsError
+    // Throws XlsError for a workbook without sheets, a missing folder, a read-only file, a
+    // folder of that name, or a failed write; the file at `path` is then as it was and no
+    // temporary file stays behind. A link at `path` keeps pointing to the saved file.
+    void save(const std::filesystem::path& path) const;
 
 private:
     struct Impl;
@@ -39,7 +45,9 @@ private:
 class Sheet {
 public:
     // Text cell at (row, column), both from 0. Throws XlsError beyond 65,536 rows or 256
-    // columns, or for text that is not valid UTF-8.
+    // columns, for text that is not valid UTF-8, or for more than the 32,767 UTF-16 units a
+    // cell holds; the sheet is unchanged then. Writing a cell again replaces its text; empty
+    // text leaves the cell empty (no cell is stored).
     void write(std::uint32_t row, std::uint32_t column, std::string_view text);
 
     struct Impl;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace vx::xls::test {
 namespace {
@@ -85,6 +88,47 @@ TEST(WorkbookSave, throwsAndLeavesEverythingAsItWasWhenTheTargetCannotBeWritten)
         }
         EXPECT_EQ(contents_of(folder / "neighbour.txt"), "untouched") << c.what;
     }
+}
+
+// A full disk, as the process's file-size limit: writes past it fail with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        _old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &_old_limit);
+        rlimit limit = _old_limit;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &_old_limit);
+        std::signal(SIGXFSZ, _old_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit _old_limit{};
+    void (*_old_handler)(int) = nullptr;
+};
+
+TEST(WorkbookSave, keepsTheOldFileWhenTheDiskFillsUpHalfwayThroughTheWorkbook)
+{
+    ScratchFolder folder("disk-full");
+    put(folder / "data.xls", "the user's old file");
+    Workbook book;
+    Sheet& sheet = book.add_sheet("Sheet1");
+    for (std::uint32_t row = 0; row < 20000; ++row) {
+        sheet.write(row, 0, "record " + std::to_string(row)); // about 500 KB of workbook
+    }
+    {
+        FileSizeLimit limit(64 * 1024);
+        EXPECT_THROW(book.save(folder / "data.xls"), XlsError);
+    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"data.xls"});
+    EXPECT_EQ(contents_of(folder / "data.xls"), "the user's old file");
 }
 
 TEST(WorkbookSave, replacesTheFileALinkPointsToAndKeepsTheLink)
