@@ -106,6 +106,9 @@ void RecordsPage::build_ui()
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The delete buttons' look, given once here: a style sheet of their own on each of thousands
+    // of buttons is parsed and polished per button and triples the time to fill the table.
+    _table->setStyleSheet(QStringLiteral("QPushButton{min-height:12px;padding:0px}"));
     root->addWidget(_table);
 
     connect(_read_btn, &QPushButton::clicked, this, [this] { read_records(); });

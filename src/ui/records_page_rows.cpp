@@ -10,7 +10,6 @@ namespace {
 // Three KR-20 records in a row are its three bands.
 constexpr const char* KR20 = "KR-20";
 constexpr const char* KR20_BANDS[] = {"UVC", "UVB", "UVA"};
-const QString DELETE_STYLE = QStringLiteral("min-height:12px;padding:0px");
 } // namespace
 
 QString RecordsPage::probe_name(protocol::ByteView raw)
@@ -54,7 +53,6 @@ RecordsPage::RowTexts RecordsPage::row_texts(protocol::ByteView raw, const QStri
 QPushButton* RecordsPage::make_delete_button()
 {
     auto* button = new QPushButton(page_texts::text(page_texts::DELETE_BUTTON, _chinese));
-    button->setStyleSheet(DELETE_STYLE);
     connect(button, &QPushButton::clicked, this, [this, button] { delete_button(button); });
     return button;
 }
@@ -67,8 +65,8 @@ void RecordsPage::place_rows(const std::vector<RowTexts>& rows)
     // widget per row one row at a time re-lays every row widget on each insert.
     const bool named = has_name_column(_ui_index);
     const int first = _table->rowCount();
-    const bool updates = _table->updatesEnabled();
-    _table->setUpdatesEnabled(false);
+    const bool was_hidden = _table->isHidden();
+    _table->hide();
     _table->setRowCount(first + static_cast<int>(rows.size()));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RowTexts& texts = rows[i];
@@ -85,8 +83,10 @@ void RecordsPage::place_rows(const std::vector<RowTexts>& rows)
         }
         _table->setCellWidget(row, column, make_delete_button());
     }
-    _table->setUpdatesEnabled(updates);
+    // Laid out and scrolled while hidden, so every row widget is already in place when the table
+    // shows again and only the rows in view need painting.
     _table->scrollToBottom();
+    _table->setHidden(was_hidden);
 }
 
 void RecordsPage::append_record(const protocol::Bytes& raw, const QString& name)
