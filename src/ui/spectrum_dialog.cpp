@@ -188,6 +188,27 @@ void SpectrumDialog::setup_header()
         }
     }
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    _widest_cell = 0;
+    fit_column_width(QStringLiteral("700nm")); // as wide as any wavelength title
+    fit_column_width(all_curves_box()->sizeHint().width());
+}
+
+void SpectrumDialog::fit_column_width(const QString& cell_text)
+{
+    constexpr int CELL_PADDING = 14; // the item's own padding and the grid line
+    fit_column_width(_table->fontMetrics().horizontalAdvance(cell_text) + CELL_PADDING);
+}
+
+void SpectrumDialog::fit_column_width(int width)
+{
+    // The columns still share the table's width equally; they only stop shrinking below the
+    // widest value, so a narrow screen scrolls sideways instead of cutting every value short.
+    // Names and the longer titles may still be cut.
+    constexpr int WIDEST_COLUMN = 160;
+    if (width <= _widest_cell)
+        return;
+    _widest_cell = std::min(width, WIDEST_COLUMN);
+    _table->horizontalHeader()->setMinimumSectionSize(_widest_cell);
 }
 
 void SpectrumDialog::add_curve(const std::vector<double>& values, const QString& name)
@@ -209,8 +230,10 @@ void SpectrumDialog::add_curve(const std::vector<double>& values, const QString&
     _table->setItem(row, column++, new QTableWidgetItem(QString::number(row))); // not renumbered later
     if (_ui_index == NAMED_FAMILY)
         _table->setItem(row, column++, new QTableWidgetItem(name));
-    for (const QString& cell : cells)
+    for (const QString& cell : cells) {
+        fit_column_width(cell);
         _table->setItem(row, column++, new QTableWidgetItem(cell));
+    }
 
     auto* shown = new QCheckBox;
     shown->setChecked(true);
@@ -221,6 +244,8 @@ void SpectrumDialog::add_curve(const std::vector<double>& values, const QString&
     remove->setStyleSheet(QStringLiteral("min-height:12px;padding:0"));
     connect(remove, &QPushButton::clicked, this, [this, remove] { delete_curve(remove); });
     _table->setCellWidget(row, column, remove);
+    if (row == 1) // the same for every row
+        fit_column_width(remove->sizeHint().width());
 
     _curves.push_back(SpectrumCurve{values, true, name});
     _chart->set_curves(_curves);

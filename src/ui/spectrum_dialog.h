@@ -102,6 +102,8 @@ private:
     int curve_column() const;
     int operation_column() const;
     QString text(const char* cn, const char* en) const;
+    void fit_column_width(const QString& cell_text);
+    void fit_column_width(int width);
 
     core::SpectralDevice& _device;
     ReadyQuery _connected;
@@ -122,6 +124,7 @@ private:
     QPushButton* _export_btn = nullptr;
     QTableWidget* _table = nullptr;
     SpectrumChart* _chart = nullptr;
+    int _widest_cell = 0; // the columns' minimum width
 };
 
 } // namespace vx::ui

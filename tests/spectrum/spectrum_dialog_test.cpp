@@ -5,6 +5,7 @@
 #include "spectrum_fixture.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -127,7 +128,7 @@ TEST_F(SpectrumDialogTest, KeepsRowNumbersAndShiftsColoursWhenTheSecondOfThreeCu
     ASSERT_EQ(dialog->table()->rowCount(), 4);
     EXPECT_EQ(cell(*dialog, 2, 1), "B");
 
-    QTest::mouseClick(delete_button(*dialog, 2), Qt::LeftButton); // a real click deletes its own button
+    delete_button(*dialog, 2)->click(); // the click deletes its own button
     ASSERT_EQ(dialog->table()->rowCount(), 3);
     EXPECT_EQ(cell(*dialog, 1, 0), "1");
     EXPECT_EQ(cell(*dialog, 2, 0), "3");
@@ -155,14 +156,14 @@ TEST_F(SpectrumDialogTest, AllCurvesCheckboxSwitchesEveryCurveAndAReadTicksItAga
     auto dialog = open_dialog(2);
     read_all(*dialog);
 
-    QTest::mouseClick(dialog->all_curves_box(), Qt::LeftButton);
+    dialog->all_curves_box()->click();
     EXPECT_FALSE(dialog->all_curves_box()->isChecked());
     for (int row = 1; row <= 3; ++row)
         EXPECT_FALSE(row_box(*dialog, row)->isChecked());
     for (const auto& curve : dialog->curves())
         EXPECT_FALSE(curve.visible);
 
-    QTest::mouseClick(row_box(*dialog, 2), Qt::LeftButton);
+    row_box(*dialog, 2)->click();
     EXPECT_FALSE(dialog->curves()[0].visible);
     EXPECT_TRUE(dialog->curves()[1].visible);
     EXPECT_FALSE(dialog->curves()[2].visible);
@@ -302,4 +303,14 @@ TEST_F(SpectrumDialogTest, RejectsACurveWhoseUnitIsUnknownWithoutAddingARow)
     EXPECT_THROW(dialog->add_curve(std::vector<double>(30, 1.0)), std::invalid_argument);
     EXPECT_EQ(dialog->table()->rowCount(), 1);
     EXPECT_TRUE(dialog->curves().empty());
+}
+
+TEST_F(SpectrumDialogTest, ColumnsNeverShrinkBelowTheWidestValue)
+{
+    use(5, {});
+    auto dialog = open_dialog(5);
+    dialog->resize(400, 600); // far too narrow for 34 columns
+    dialog->add_curve(flat(98765.4321));
+    const int widest = dialog->table()->fontMetrics().horizontalAdvance(QStringLiteral("98765.432"));
+    EXPECT_GT(dialog->table()->horizontalHeader()->minimumSectionSize(), widest);
 }

@@ -32,7 +32,7 @@ TEST_F(SpectrumExportTest, WritesWhatTheTableShowsAndGoesBackToTheHeaderRow)
     QTableWidget& table = *dialog->table();
     ASSERT_EQ(table.rowCount(), 4);
     table.item(2, 1)->setText(QStringLiteral("窗边 m² No")); // an edited name is written as it reads
-    QTest::mouseClick(qobject_cast<QPushButton*>(table.cellWidget(1, table.columnCount() - 1)), Qt::LeftButton);
+    qobject_cast<QPushButton*>(table.cellWidget(1, table.columnCount() - 1))->click();
 
     answers.files = {file("spectrum")};
     ASSERT_TRUE(dialog->export_excel());
