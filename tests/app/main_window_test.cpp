@@ -322,6 +322,20 @@ TEST_F(MainWindowTest, closingStopsEveryPollAndClosesTheTransport)
     EXPECT_EQ(meter->open_handles(), 0);
 }
 
+TEST_F(MainWindowTest, destroyingTheWindowDuringAReadEndsTheReadFirst)
+{
+    hold_polls();
+    run(Step::Succeeds);
+    meter->set_records(sim::family4_with_records(200)->records());
+    meter->set_report_delay(std::chrono::microseconds{500}); // a read of about a second
+    window->page().read_records();
+    ASSERT_TRUE(window->page().reading());
+    QTest::qWait(100);
+    window.reset(); // the read must not outlive the transport it uses
+    EXPECT_EQ(meter->open_handles(), 0);
+    QTest::qWait(50);
+}
+
 TEST_F(MainWindowTest, escapeDoesNotCloseTheWindow)
 {
     window->show();
