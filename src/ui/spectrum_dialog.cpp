@@ -211,11 +211,10 @@ void SpectrumDialog::fit_column_width(int width)
     _table->horizontalHeader()->setMinimumSectionSize(_widest_cell);
 }
 
-void SpectrumDialog::add_curve(const std::vector<double>& values, const QString& name)
+QStringList SpectrumDialog::spectrum_texts(const std::vector<double>& values) const
 {
     if (values.size() != SPECTRUM_POINTS)
         throw std::invalid_argument("a spectrum holds 31 values");
-    // Every text first, so a unit the catalogue lacks leaves the table as it was.
     QStringList cells;
     for (int j = 0; j < SPECTRUM_POINTS; ++j) {
         const config::Unit* unit = unit_for(SPECTRUM_UNIT_INDEX + j, _unit_numbers, _units);
@@ -223,13 +222,26 @@ void SpectrumDialog::add_curve(const std::vector<double>& values, const QString&
             throw SpectrumUnitError(SPECTRUM_UNIT_INDEX + j);
         cells << value_text(values[static_cast<std::size_t>(j)], unit->decimals);
     }
+    return cells;
+}
 
+void SpectrumDialog::add_curve(const std::vector<double>& values, const QString& name)
+{
+    // Every text first, so a unit the catalogue lacks leaves the table as it was.
+    const QStringList cells = spectrum_texts(values);
     const int row = _table->rowCount();
     _table->insertRow(row);
+    place_row(row, cells, SpectrumCurve{values, true, name});
+    _chart->update();
+    _table->scrollToBottom();
+}
+
+void SpectrumDialog::place_row(int row, const QStringList& cells, SpectrumCurve curve)
+{
     int column = 0;
     _table->setItem(row, column++, new QTableWidgetItem(QString::number(row))); // not renumbered later
     if (_ui_index == NAMED_FAMILY)
-        _table->setItem(row, column++, new QTableWidgetItem(name));
+        _table->setItem(row, column++, new QTableWidgetItem(curve.name));
     for (const QString& cell : cells) {
         fit_column_width(cell);
         _table->setItem(row, column++, new QTableWidgetItem(cell));
@@ -247,10 +259,8 @@ void SpectrumDialog::add_curve(const std::vector<double>& values, const QString&
     if (row == 1) // the same for every row
         fit_column_width(remove->sizeHint().width());
 
-    _curves.push_back(SpectrumCurve{values, true, name});
+    _curves.push_back(std::move(curve));
     _chart->set_curves(_curves);
-    _chart->update();
-    _table->scrollToBottom();
 }
 
 void SpectrumDialog::reset_to_header()
@@ -302,21 +312,26 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
     _curves.clear();
     _chart->update();
 
+    // Every row is converted first and the table grows in one step: inserting rows that carry
+    // widgets one by one re-lays all of them each time, which grows with the square of the rows.
     const int start = spectrum_start_slot(_ui_index, _mode);
-    // Filled with the view hidden: laying out every row's widgets on each insert is quadratic.
-    _table->setUpdatesEnabled(false);
-    _table->hide();
+    std::vector<std::pair<QStringList, SpectrumCurve>> rows;
+    rows.reserve(result.records.size());
     bool failed = false;
     try {
         for (std::size_t i = 0; i < result.records.size(); ++i) {
             const QString name = i < result.names.size() ? QString::fromStdString(result.names[i]) : QString();
-            add_curve(spectrum_of(result.records[i], start, _chinese), name);
+            std::vector<double> values = spectrum_of(result.records[i], start, _chinese);
+            QStringList cells = spectrum_texts(values);
+            rows.emplace_back(std::move(cells), SpectrumCurve{std::move(values), true, name});
         }
     } catch (const std::exception&) {
         failed = true; // the curves before the failing record stay
     }
-    _table->show();
-    _table->setUpdatesEnabled(true);
+    _table->setRowCount(1 + static_cast<int>(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        place_row(1 + static_cast<int>(i), rows[i].first, std::move(rows[i].second));
+    _chart->update();
     _table->scrollToBottom();
     if (failed)
         msg(this, _chinese, QString::fromUtf8(CONVERSION_FAILED.cn), QString::fromUtf8(CONVERSION_FAILED.en));

@@ -102,6 +102,8 @@ private:
     int curve_column() const;
     int operation_column() const;
     QString text(const char* cn, const char* en) const;
+    QStringList spectrum_texts(const std::vector<double>& values) const; // throws like add_curve
+    void place_row(int row, const QStringList& cells, SpectrumCurve curve);
     void fit_column_width(const QString& cell_text);
     void fit_column_width(int width);
 
