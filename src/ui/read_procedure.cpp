@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 
 namespace vx::ui {
@@ -17,6 +19,25 @@ struct ReadJob::State {
     std::condition_variable returned_cv;
     bool returned = false;
 };
+
+namespace {
+// Work handed to pool threads through a queue of our own. The pool orders a task after its
+// start() too, but with Qt's futex-based locking the thread checker cannot see that order and
+// would report every capture of the task as raced; with a std::mutex it sees the same order.
+std::mutex g_jobs_mutex;
+std::deque<std::function<void()>> g_jobs;
+
+void run_next_job()
+{
+    std::function<void()> job;
+    {
+        std::lock_guard lock(g_jobs_mutex);
+        job = std::move(g_jobs.front());
+        g_jobs.pop_front();
+    }
+    job();
+}
+} // namespace
 
 std::optional<Bilingual> read_failure_message(const std::exception_ptr& failure)
 {
@@ -104,7 +125,7 @@ ReadJob::~ReadJob()
 void ReadJob::start(QThreadPool& pool)
 {
     _started = true;
-    pool.start([state = _state, worker = _worker]() mutable {
+    std::function<void()> job = [state = _state, worker = _worker]() mutable {
         worker->run();
         {
             std::lock_guard lock(state->mutex);
@@ -115,7 +136,12 @@ void ReadJob::start(QThreadPool& pool)
         // there, so the last release (and the destruction) happens on that thread.
         if (auto* app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [keep = std::move(worker)] {}, Qt::QueuedConnection);
-    });
+    };
+    {
+        std::lock_guard lock(g_jobs_mutex);
+        g_jobs.push_back(std::move(job));
+    }
+    pool.start(&run_next_job);
 }
 
 void ReadJob::wait() const
