@@ -3,6 +3,7 @@
 #include "ui/dialogs.h"
 #include "ui/page_texts.h"
 #include "ui/read_procedure.h"
+#include "ui/row_widget_table.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -102,7 +103,7 @@ void RecordsPage::build_ui()
         top->addWidget(button);
     }
 
-    _table = new QTableWidget(this);
+    _table = new RowWidgetTable(this);
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -1,0 +1,122 @@
+#include "ui/row_widget_table.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QEvent>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+namespace vx::ui {
+namespace {
+bool holds_focus(const QWidget& widget)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == &widget || widget.isAncestorOf(focus));
+}
+
+// The first and last of the rows or columns that `at` finds along an extent, -1 when none.
+template <class At>
+std::pair<int, int> span_in_view(At at, int extent, int count)
+{
+    if (count == 0 || extent <= 0)
+        return {-1, -1};
+    const int first = at(0);
+    if (first < 0)
+        return {-1, -1};
+    const int last = at(extent - 1);
+    return {first, last < 0 ? count - 1 : last};
+}
+} // namespace
+
+RowWidgetTable::RowWidgetTable(QWidget* parent) : QTableWidget(parent) {}
+
+std::vector<QWidget*> RowWidgetTable::shown_widgets() const
+{
+    std::vector<QWidget*> widgets;
+    for (const QPointer<QWidget>& widget : _shown)
+        if (widget && !widget->isHidden())
+            widgets.push_back(widget);
+    return widgets;
+}
+
+bool RowWidgetTable::eventFilter(QObject* watched, QEvent* event)
+{
+    // The view watches its cell widgets, and setting one shows it at once. Outside our own placing
+    // such a widget goes back into hiding; the layout that setting it schedules shows it again
+    // when its cell is in view.
+    if (!_placing && (event->type() == QEvent::ShowToParent || event->type() == QEvent::Polish)) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != viewport() && widget->parentWidget() == viewport()) {
+            // Polishing under a style sheet matches the whole sheet against the widget: it waits
+            // until the widget is first shown in view.
+            if (event->type() == QEvent::Polish)
+                return true;
+            widget->hide();
+            scheduleDelayedItemsLayout();
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void RowWidgetTable::updateEditorGeometries()
+{
+    // A layout still pending lays out the headers first and comes back here by itself.
+    executeDelayedItemsLayout();
+    place_widgets_in_view();
+}
+
+void RowWidgetTable::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    place_widgets_in_view();
+}
+
+void RowWidgetTable::place_widgets_in_view()
+{
+    if (_placing)
+        return;
+    const QScopedValueRollback placing(_placing, true);
+
+    std::vector<QPointer<QWidget>> in_view;
+    const auto [first_row, last_row]
+        = span_in_view([this](int y) { return rowAt(y); }, viewport()->height(), rowCount());
+    const auto [first_column, last_column]
+        = span_in_view([this](int x) { return columnAt(x); }, viewport()->width(), columnCount());
+    if (first_row >= 0 && first_column >= 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        for (int row = first_row; row <= last_row; ++row) {
+            for (int column = first_column; column <= last_column; ++column) {
+                const QModelIndex index = model()->index(row, column, rootIndex());
+                QWidget* widget = indexWidget(index);
+                if (!widget)
+                    continue;
+                option.rect = visualRect(index);
+                if (!option.rect.isValid())
+                    continue; // a hidden row or column
+                if (QAbstractItemDelegate* delegate = itemDelegateForIndex(index))
+                    delegate->updateEditorGeometry(widget, option, index);
+                if (!widget->testAttribute(Qt::WA_WState_Polished)) {
+                    QEvent polish(QEvent::Polish);
+                    QCoreApplication::sendEvent(widget, &polish);
+                }
+                widget->show();
+                in_view.emplace_back(widget);
+            }
+        }
+    }
+    // Widgets that left the view hide again; one holding the keyboard focus (the name being
+    // edited, a button reached with Tab) stays, as hiding it would move the focus away.
+    for (const QPointer<QWidget>& widget : _shown) {
+        if (!widget || std::find(in_view.begin(), in_view.end(), widget) != in_view.end())
+            continue;
+        if (holds_focus(*widget))
+            in_view.push_back(widget);
+        else
+            widget->hide();
+    }
+    _shown = std::move(in_view);
+}
+
+} // namespace vx::ui
