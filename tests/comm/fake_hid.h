@@ -62,6 +62,7 @@ struct FakeHid {
     std::optional<bool> nonblocking;
     int closes = 0;
     int reads = 0;
+    std::vector<int> read_waits; // the time-out of every read, in order
 
     void reply_with(std::vector<InputReport> batch) { replies.push_back(std::move(batch)); }
     void reply_with(ByteView stream) { replies.push_back(reports_of(stream)); }
@@ -81,6 +82,7 @@ public:
     int read(std::span<std::uint8_t> buffer, int timeout_ms) override
     {
         ++_hid->reads;
+        _hid->read_waits.push_back(timeout_ms);
         if (_hid->read_fails)
             return -1;
         if (_hid->input.empty()) {

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <mutex>
@@ -331,6 +332,19 @@ TEST_F(LinkerUsbTest, ATimeOutLeavesTheTransportConnectedAndTheLateReplyIsDraine
     hid.input.push_back({report(count_reply(99))}); // the late reply to the first request
     hid.reply_with(reply);
     EXPECT_EQ(link.exchange(COUNT_COMMAND, reply.size(), 1000, 0x20), reply);
+}
+
+TEST_F(LinkerUsbTest, EveryReportWaitIsAtMost50msAndTheDrainNeverWaits)
+{
+    link.open();
+    hid.reply_with(std::vector<InputReport>{});
+    EXPECT_THROW(link.exchange(COUNT_COMMAND, 12, 200), CommunicationError);
+    ASSERT_GE(hid.read_waits.size(), 3U);
+    EXPECT_EQ(hid.read_waits.front(), 0) << "the drain reads without waiting";
+    const std::vector<int> waits(hid.read_waits.begin() + 1, hid.read_waits.end());
+    EXPECT_EQ(waits.front(), 50) << "a long deadline is still checked every 50 ms";
+    EXPECT_EQ(*std::max_element(waits.begin(), waits.end()), 50);
+    EXPECT_GT(*std::min_element(waits.begin(), waits.end()), 0) << "a wait before the deadline is never 0";
 }
 
 TEST_F(LinkerUsbTest, AReportThatArrivesAfterTheDeadlineEndsWithTheCountedTimeOut)
