@@ -30,7 +30,9 @@ std::unique_ptr<QProgressDialog> export_progress(QWidget* parent, bool chinese, 
     dialog->setRange(0, maximum);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(0);
-    QObject::disconnect(dialog.get(), &QProgressDialog::canceled, dialog.get(), &QProgressDialog::cancel);
+    // The dialog's own cancel() also resets it, and the next row's value would show it again.
+    // Qt makes that connection by name, so only a disconnect by name undoes it.
+    QObject::disconnect(dialog.get(), SIGNAL(canceled()), dialog.get(), SLOT(cancel()));
     QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), &QWidget::hide);
     dialog->show();
     return dialog;

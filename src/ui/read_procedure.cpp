@@ -93,7 +93,9 @@ QProgressDialog* create_read_progress(QWidget* parent, bool chinese)
 
 void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total)
 {
-    if (!dialog)
+    // After a cancel the dialog stays hidden: a new value would make Qt show it again, while
+    // reports sent before the work saw the cancel are still arriving.
+    if (!dialog || dialog->wasCanceled())
         return;
     const auto clamp = [](qint64 v) { return static_cast<int>(std::clamp<qint64>(v, 0, INT_MAX)); };
     dialog->setRange(0, clamp(total));

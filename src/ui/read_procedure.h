@@ -40,7 +40,7 @@ void report_read_failure(QWidget* parent, bool chinese, const std::exception_ptr
 // window-modal, neither closing nor resetting itself at the maximum. Belongs to `parent`.
 QProgressDialog* create_read_progress(QWidget* parent, bool chinese);
 
-// Range 0..total, then value; nothing when the dialog is gone.
+// Range 0..total, then value; nothing when the dialog is gone or was cancelled.
 void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total);
 
 // Closes the dialog, schedules its deletion and forgets it.

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace vx::test {
 namespace {
@@ -95,6 +98,61 @@ TEST_F(Export, familyFourWritesEditedNamesFlatHeadersAndNoOperationColumn)
         for (int c = 0; c < 14; ++c)
             EXPECT_EQ(sheet.at(r + 1, c), expected_rows[r][c]) << r << "," << c;
     EXPECT_EQ(sheet.at(2, 0), QStringLiteral("Edited 名"));
+}
+
+TEST_F(Export, theProgressCountsRowsAndItsCancelHidesItForGoodWhileTheExportGoesOn)
+{
+    plug_identified(2, 0);
+    page->show();
+    constexpr int rows = 40;
+    for (int k = 0; k < rows; ++k)
+        page->append_record(bytes_of(sim::make_record({double(k)})));
+
+    // Watches the dialog from inside the export: a window-modal progress dialog lets events
+    // through whenever its value changes.
+    std::vector<int> values;
+    int maximum = -1;
+    QString label;
+    QString cancel_text;
+    bool cancelled = false;
+    bool shown_after_cancel = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = page->findChild<QProgressDialog*>();
+        if (!progress)
+            return;
+        values.push_back(progress->value());
+        maximum = progress->maximum();
+        label = progress->labelText();
+        if (!cancelled && progress->isVisible() && progress->value() >= 5) {
+            cancel_text = progress->findChild<QPushButton*>()->text();
+            progress->findChild<QPushButton*>()->click();
+            cancelled = true;
+        } else if (cancelled && progress->isVisible()) {
+            shown_after_cancel = true;
+        }
+    });
+    watcher.start(0);
+
+    dialogs.files = {path("rows")};
+    EXPECT_TRUE(page->export_excel());
+    watcher.stop();
+
+    EXPECT_EQ(label, QStringLiteral("正在导出数据，请等待……"));
+    EXPECT_EQ(cancel_text, QStringLiteral("取消"));
+    EXPECT_EQ(maximum, rows);
+    ASSERT_TRUE(cancelled);
+    EXPECT_FALSE(shown_after_cancel);
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values.back(), rows - 1); // the value after the last row; it never reaches the maximum
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(dialogs.informations(), std::vector<QString>{"导出数据成功！"});
+    const SheetCells sheet = read_xls(path("rows.xls"));
+    ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
+    EXPECT_EQ(sheet.rows, rows + 1);
+    // Each export's dialog is gone with it; none is left behind under the page.
+    EXPECT_TRUE(page->findChildren<QProgressDialog*>().empty());
 }
 
 TEST_F(Export, chosenNamesFollowTheSuffixRule)

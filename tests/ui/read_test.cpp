@@ -2,8 +2,10 @@
 #include "page_fixture.h"
 
 #include "ui/layouts.h"
+#include "ui/read_procedure.h"
 #include "ui/value_text.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace vx::test {
@@ -176,12 +178,43 @@ TEST_F(Read, theButtonsAreDisabledAndTheProgressDialogUpWhileReading)
     ASSERT_NE(page->read_progress(), nullptr);
     EXPECT_EQ(page->read_progress()->labelText(), QStringLiteral("正在读取记录，请等待……"));
     EXPECT_EQ(page->read_progress()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(page->read_progress()->minimum(), 0);
     EXPECT_EQ(page->read_progress()->maximum(), 0);
+    EXPECT_FALSE(page->read_progress()->autoClose());
+    EXPECT_FALSE(page->read_progress()->autoReset());
+    EXPECT_EQ(page->read_progress()->findChild<QPushButton*>()->text(), QStringLiteral("取消"));
     page->read_button()->click(); // a second read does not start
     wait_for_read_end();
     EXPECT_EQ(page->table()->rowCount(), 3);
     EXPECT_EQ(count_requests(RequestKind::Count), 1);
     EXPECT_TRUE(buttons_enabled());
+}
+
+TEST_F(Read, progressThatArrivesAfterACancelLeavesTheDialogHidden)
+{
+    plug_identified(1, 0);
+    page->show();
+    QPointer<QProgressDialog> progress = ui::create_read_progress(page.get(), false);
+    EXPECT_EQ(progress->findChild<QPushButton*>()->text(), QStringLiteral("Cancel"));
+    ui::update_read_progress(progress, 3, 10);
+    progress->findChild<QPushButton*>()->click();
+    EXPECT_FALSE(progress->isVisible());
+    // A block report the work sent before it saw the cancel.
+    ui::update_read_progress(progress, 4, 10);
+    EXPECT_FALSE(progress->isVisible());
+    ui::close_read_progress(progress);
+}
+
+TEST_F(Read, repeatedReadsLeaveNoProgressDialogBehindUnderThePage)
+{
+    plug_identified(4, 3);
+    for (int k = 0; k < 3; ++k) {
+        dialogs.answers = {false}; // drop the rows of the read before
+        read_and_wait();
+        EXPECT_EQ(page->table()->rowCount(), 3);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(page->findChildren<QProgressDialog*>().empty());
 }
 
 TEST_F(Read, aCancelAtAnyStageEndsSilentlyWithoutRows)
