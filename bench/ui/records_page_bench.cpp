@@ -6,15 +6,18 @@
 #include "sim/simulated_instrument.h"
 #include "ui/dialogs.h"
 #include "ui/records_page.h"
+#include "ui/spectrum_dialog.h"
+#include "ui/style_sheet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -64,7 +67,37 @@ core::ReadResult sample_load(const ui::RecordsPage& page, int n)
     return result;
 }
 
-void fill(int n)
+// The program's own look, or none.
+void use_style_sheet(bool styled)
+{
+    qApp->setStyleSheet(styled ? ui::original_style(std::filesystem::path(VX_SOURCE_DIR) / "resources") : QString());
+}
+
+const char* look(bool styled)
+{
+    return styled ? "style sheet" : "plain      ";
+}
+
+// Steps of the wheel (three rows each) up from the bottom, each painted before the next.
+void scroll_steps(QTableWidget& table, bool styled)
+{
+    QScrollBar* bar = table.verticalScrollBar();
+    constexpr int STEPS = 100;
+    qint64 longest = 0, total = 0;
+    QElapsedTimer timer;
+    for (int step = 0; step < STEPS; ++step) {
+        timer.start();
+        bar->setValue(bar->value() - 3);
+        QCoreApplication::processEvents();
+        const qint64 spent = timer.nsecsElapsed();
+        longest = std::max(longest, spent);
+        total += spent;
+    }
+    std::printf("scroll %6d rows, %s: %6.2f ms per wheel step until painted, longest %6.2f ms\n", table.rowCount(),
+                look(styled), static_cast<double>(total) / STEPS / 1e6, static_cast<double>(longest) / 1e6);
+}
+
+void fill(int n, bool styled, bool scroll)
 {
     Bench bench(std::chrono::microseconds{0});
     const core::ReadResult load = sample_load(*bench.page, n);
@@ -73,8 +106,30 @@ void fill(int n)
     bench.page->_records_loaded(load);
     const qint64 built = timer.elapsed();
     QCoreApplication::processEvents(); // the deferred layout and first paint
-    std::printf("fill %6d records (visible table, delete button per row): %6lld ms built, %6lld ms until painted\n",
-                n, static_cast<long long>(built), static_cast<long long>(timer.elapsed()));
+    std::printf("fill   %6d records, %s (delete button per row): %6lld ms built, %6lld ms until painted\n", n,
+                look(styled), static_cast<long long>(built), static_cast<long long>(timer.elapsed()));
+    if (scroll)
+        scroll_steps(*bench.page->table(), styled);
+}
+
+// The spectrum dialog of family 4: a check box and a delete button per row.
+void spectrum_fill(int n, bool styled)
+{
+    Bench bench(std::chrono::microseconds{0});
+    ui::SpectrumDialog dialog(bench.device, [] { return true; }, 4, bench.page->mode(), bench.page->unit_numbers(),
+                              bench.page->units(), true);
+    dialog.resize(1300, 700);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const core::ReadResult load = sample_load(*bench.page, n);
+    QElapsedTimer timer;
+    timer.start();
+    dialog._records_loaded(load);
+    const qint64 built = timer.elapsed();
+    QCoreApplication::processEvents();
+    std::printf("spectrum %4d records, %s (check box and delete button per row): %6lld ms built, %6lld ms until painted\n",
+                n, look(styled), static_cast<long long>(built), static_cast<long long>(timer.elapsed()));
+    scroll_steps(*dialog.table(), styled);
 }
 
 void stall_during_download(int n)
@@ -123,16 +178,17 @@ int main(int argc, char** argv)
     SilentDialogs dialogs;
     ui::ScopedDialogs scoped(dialogs);
     if (argc >= 3 && QByteArray(argv[1]) == "fill") { // one figure alone, for profiling
-        if (argc == 4) { // with the shipped style sheet, as the program runs
-            QFile css(QStringLiteral(VX_SOURCE_DIR "/resources/ui/psblue.css"));
-            css.open(QIODevice::ReadOnly);
-            app.setStyleSheet(QString::fromUtf8(css.readAll()));
-        }
-        fill(QByteArray(argv[2]).toInt());
+        use_style_sheet(argc >= 4); // then with the style sheet, and scrolled
+        fill(QByteArray(argv[2]).toInt(), argc >= 4, argc == 5);
         return 0;
     }
-    for (int n : {1000, 10000, 20000})
-        fill(n);
+    for (bool styled : {false, true}) {
+        use_style_sheet(styled);
+        for (int n : {1000, 10000, 20000})
+            fill(n, styled, n == 20000);
+        spectrum_fill(3000, styled);
+    }
+    use_style_sheet(false);
     stall_during_download(1000);
     export_rows(10000, dialogs);
     return 0;

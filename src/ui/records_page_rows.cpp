@@ -53,6 +53,9 @@ RecordsPage::RowTexts RecordsPage::row_texts(protocol::ByteView raw, const QStri
 QPushButton* RecordsPage::make_delete_button()
 {
     auto* button = new QPushButton(page_texts::text(page_texts::DELETE_BUTTON, _chinese));
+    // Any size, so that becoming the cell's widget does not first measure its text under the
+    // style sheet: the table gives it the cell's size when the row comes into view.
+    button->resize(button->size());
     connect(button, &QPushButton::clicked, this, [this, button] { delete_button(button); });
     return button;
 }

@@ -3,6 +3,8 @@
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -26,6 +28,18 @@ std::pair<int, int> span_in_view(At at, int extent, int count)
         return {-1, -1};
     const int last = at(extent - 1);
     return {first, last < 0 ? count - 1 : last};
+}
+
+// What the table's own scrolling does to a header: per item, the first section in view starts
+// at the edge, except at the end, where the last section ends at the far edge.
+void follow_scroll_bar(QHeaderView& header, const QScrollBar& bar, QAbstractItemView::ScrollMode mode)
+{
+    if (mode == QAbstractItemView::ScrollPerPixel)
+        header.setOffset(bar.value());
+    else if (bar.maximum() > 0 && bar.value() == bar.maximum())
+        header.setOffsetToLastSection();
+    else
+        header.setOffsetToSectionPosition(bar.value());
 }
 } // namespace
 
@@ -66,9 +80,28 @@ void RowWidgetTable::updateEditorGeometries()
     place_widgets_in_view();
 }
 
-void RowWidgetTable::scrollContentsBy(int dx, int dy)
+void RowWidgetTable::scrollContentsBy(int, int)
 {
-    QTableWidget::scrollContentsBy(dx, dy);
+    // The toolkit moves every child of the viewport on a scroll, hidden or not, each with its own
+    // move event: with thousands of row widgets that is most of a wheel step. Here the headers
+    // follow the scroll bars, the widgets on screen (an open name editor among them) move with
+    // the picture, and the cells that came into view get their widgets.
+    QHeaderView* across = horizontalHeader();
+    QHeaderView* down = verticalHeader();
+    QPoint moved(across->offset(), down->offset());
+    follow_scroll_bar(*across, *horizontalScrollBar(), horizontalScrollMode());
+    follow_scroll_bar(*down, *verticalScrollBar(), verticalScrollMode());
+    moved -= QPoint(across->offset(), down->offset());
+    if (isRightToLeft())
+        moved.setX(-moved.x());
+    if (moved.isNull())
+        return;
+    for (QObject* child : viewport()->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isHidden())
+            widget->move(widget->pos() + moved);
+    }
+    viewport()->scroll(moved.x(), moved.y(), viewport()->rect()); // the picture, not the children
     place_widgets_in_view();
 }
 

@@ -5,6 +5,7 @@
 #include "ui/dialogs.h"
 #include "ui/excel_export.h"
 #include "ui/layouts.h"
+#include "ui/row_widget_table.h"
 #include "ui/spectrum_chart.h"
 #include "ui/value_text.h"
 
@@ -126,7 +127,7 @@ void SpectrumDialog::build_widgets()
     _export_btn = make_button(EXPORT_BUTTON);
     layout->addLayout(bar);
 
-    _table = new QTableWidget(this);
+    _table = new RowWidgetTable(this); // the row widgets show only in view
     _table->horizontalHeader()->hide();
     _table->verticalHeader()->hide();
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
