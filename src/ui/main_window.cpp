@@ -112,12 +112,7 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
 
 MainWindow::~MainWindow()
 {
-    _timer->stop();
-    _soon->stop();
-    if (_hotplug) {
-        _hotplug->close();
-        _hotplug.reset();
-    }
+    _stop_supervising();
     // A read may still run on the pool with our device: closing the transport makes its next
     // exchange fail at once, and the page (which waits for its read) must go before the
     // transport and device it reads through, which are members and die before the children.
@@ -225,14 +220,19 @@ void MainWindow::_usb_hotplug(const QString& event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    _stop_supervising();
+    _transport.close();
+    QDialog::closeEvent(event);
+}
+
+void MainWindow::_stop_supervising()
+{
     _timer->stop();
     _soon->stop();
     if (_hotplug) {
         _hotplug->close();
         _hotplug.reset();
     }
-    _transport.close();
-    QDialog::closeEvent(event);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)

@@ -68,6 +68,7 @@ private:
     void _disconnect();
     void _show_status(bool on);
     void _report_load_errors();
+    void _stop_supervising(); // no more polls or device-change callbacks
 
     comm::LinkerUSB _transport;
     core::SpectralDevice _device;

@@ -100,6 +100,9 @@ void RecordsPage::build_ui()
     _spectral_btn = new QPushButton(this);
     for (QPushButton* button : {_read_btn, _clear_btn, _export_btn, _spectral_btn}) {
         button->setMinimumSize(200, 35);
+        // The page sits in a dialog: Enter in the table must not press a button (a read asks to
+        // save and empties the table).
+        button->setAutoDefault(false);
         top->addWidget(button);
     }
 

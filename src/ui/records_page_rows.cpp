@@ -56,6 +56,7 @@ QPushButton* RecordsPage::make_delete_button()
     // Any size, so that becoming the cell's widget does not first measure its text under the
     // style sheet: the table gives it the cell's size when the row comes into view.
     button->resize(button->size());
+    button->setAutoDefault(false); // Enter in the table must not delete a row
     connect(button, &QPushButton::clicked, this, [this, button] { delete_button(button); });
     return button;
 }

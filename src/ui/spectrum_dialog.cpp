@@ -119,6 +119,7 @@ void SpectrumDialog::build_widgets()
     const auto make_button = [this, bar](const Text& label) {
         auto* button = new QPushButton(text(label.cn, label.en), this);
         button->setMinimumSize(200, 35);
+        button->setAutoDefault(false); // Enter in the table must not start a read or a clear
         bar->addWidget(button);
         return button;
     };
@@ -255,6 +256,7 @@ void SpectrumDialog::place_row(int row, const QStringList& cells, SpectrumCurve 
 
     auto* remove = new QPushButton(text(DELETE_BUTTON.cn, DELETE_BUTTON.en));
     remove->setStyleSheet(QStringLiteral("min-height:12px;padding:0"));
+    remove->setAutoDefault(false); // Enter in the table must not delete a curve
     connect(remove, &QPushButton::clicked, this, [this, remove] { delete_curve(remove); });
     _table->setCellWidget(row, column, remove);
     if (row == 1) // the same for every row
