@@ -1,7 +1,7 @@
 #include "ui/chart_geometry.h"
 #include "ui/spectrum_chart.h"
 
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "spectrum_fixture.h"
-#include "xls_cells.h"
+#include "support/xls_cells.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -39,7 +39,7 @@ TEST_F(SpectrumExportTest, WritesWhatTheTableShowsAndGoesBackToTheHeaderRow)
 
     ASSERT_GE(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked[0].kind, Asked::SaveFile);
-    EXPECT_EQ(answers.asked[0].text, "保存数据到Excel");
+    EXPECT_EQ(answers.asked[0].title, "保存数据到Excel");
     EXPECT_EQ(answers.asked[0].initial_name, "Data20240131235958");
     EXPECT_EQ(answers.informations(), std::vector<QString>{"导出数据成功！"});
 
@@ -71,7 +71,7 @@ TEST_F(SpectrumExportTest, FamiliesWithoutNamesExportThirtyTwoColumnsInEnglish)
     read_all(*dialog);
     answers.files = {file("five.XLS")};
     ASSERT_TRUE(dialog->export_excel());
-    EXPECT_EQ(answers.asked[0].text, "Save Data to Excel");
+    EXPECT_EQ(answers.asked[0].title, "Save Data to Excel");
     const XlsCells sheet = read_xls_cells(file("five.XLS"));
     ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
     EXPECT_EQ(sheet.columns(0), 32);

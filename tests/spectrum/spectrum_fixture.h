@@ -5,8 +5,8 @@
 #include "sim/simulated_instrument.h"
 #include "ui/spectrum_dialog.h"
 
-#include "qt_app.h"
-#include "scripted_dialogs.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@ public:
     void TearDown() override { g_app.reset(); }
 };
 
+// Registered before main runs the tests; gtest owns environments. This file is linked whenever
+// a test calls qt_app(), so the registration comes with it.
 [[maybe_unused]] ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 } // namespace
@@ -20,7 +22,7 @@ public:
 QApplication& qt_app()
 {
     static int argc = 1;
-    static char name[] = "vx-spectrum-test";
+    static char name[] = "vx-test";
     static char* argv[] = {name, nullptr};
     if (!g_app)
         g_app = std::make_unique<QApplication>(argc, argv);
