@@ -1,8 +1,8 @@
 // This program's own directory holds a broken meterno and config/unitno (written by the build).
 // The window must come up, tell the user once which files failed and where, and keep working
 // with those tables empty.
-#include "qt_app.h"
-#include "recording_dialogs.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
 
 #include "sim/simulated_instrument.h"
 #include "ui/config_load_report.h"
@@ -19,7 +19,7 @@ namespace {
 TEST(BrokenTables, areReportedOnceWithFileLineAndReasonAndTheProgramRunsOn)
 {
     qt_app();
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs;
     ui::ScopedDialogs scoped(dialogs);
     auto meter = sim::family4_with_records(2);
     meter->set_report_delay(std::chrono::microseconds{0});
@@ -31,13 +31,13 @@ TEST(BrokenTables, areReportedOnceWithFileLineAndReasonAndTheProgramRunsOn)
     EXPECT_EQ(window.load_errors()[1].file().filename(), "unitno");
     EXPECT_EQ(window.load_errors()[1].line(), 5);
     EXPECT_TRUE(window.models().empty());
-    EXPECT_TRUE(dialogs.shown.empty()); // not from inside the constructor
+    EXPECT_TRUE(dialogs.shown().empty()); // not from inside the constructor
 
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("提示"));
-    const QString text = dialogs.shown[0].text;
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("提示"));
+    const QString text = dialogs.shown()[0].text;
     EXPECT_TRUE(text.contains(QString::fromStdU16String(window.load_errors()[0].file().u16string())));
     EXPECT_TRUE(text.contains(QStringLiteral("第3行")));
     EXPECT_TRUE(text.contains(QStringLiteral("第5行")));
@@ -46,7 +46,7 @@ TEST(BrokenTables, areReportedOnceWithFileLineAndReasonAndTheProgramRunsOn)
     window.poll(); // identified by the meter's own codes, with no model table
     EXPECT_TRUE(window.ready());
     EXPECT_EQ(window.page().ui_index(), 4);
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 TEST(BrokenTables, theReportReadsTheSameInBothLanguages)

@@ -1,7 +1,7 @@
 // The demo's meter: every unit it reports is in the shipped catalogue, its records look like real
 // measurements with every sentinel somewhere, and the whole program reads it for every layout.
-#include "qt_app.h"
-#include "recording_dialogs.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
 
 #include "config/tables.h"
 #include "demo/demo_catalogue.h"
@@ -108,7 +108,7 @@ class DemoRead : public ::testing::TestWithParam<Layout> {};
 TEST_P(DemoRead, theProgramReadsEveryRecordOfTheDemoMeterWithoutComplaint)
 {
     qt_app();
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs;
     ui::ScopedDialogs scoped(dialogs);
     const auto [family, mode] = GetParam();
     auto meter = demo::make_demo_instrument(
@@ -119,7 +119,7 @@ TEST_P(DemoRead, theProgramReadsEveryRecordOfTheDemoMeterWithoutComplaint)
     window.page().read_records();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.page().reading(); }, 20000));
     EXPECT_EQ(window.page().table()->rowCount(), 30);
-    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text.toStdString();
+    EXPECT_TRUE(dialogs.shown().empty()) << dialogs.shown().front().text.toStdString();
     // The headers carry the units of the shipped catalogue.
     const int first_with_unit = family == 6 ? 2 : family == 4 ? 1 : 0; // after the name and probe columns
     const auto* header = window.page().table()->horizontalHeaderItem(first_with_unit);

@@ -1,8 +1,8 @@
 // The connection supervisor of the main window, run against the simulated meter through the real
 // transport, device and records page. Polls are called directly; the clock is used only where the
 // timing itself is the behaviour.
-#include "qt_app.h"
-#include "recording_dialogs.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
 
 #include "sim/simulated_instrument.h"
 #include "ui/main_window.h"
@@ -83,7 +83,7 @@ protected:
         }
     }
 
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs;
     ui::ScopedDialogs scoped{dialogs};
     std::shared_ptr<sim::SimulatedInstrument> meter = sim::family4_with_records(5);
     std::unique_ptr<ui::MainWindow> window;
@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, startsWithLedOffAndAnEmptyPageAndAsksNothing)
     window->poll();
     EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
     EXPECT_EQ(window->page().ui_index(), 0);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(MainWindowTest, aPresentMeterIsIdentifiedAndTheLedTurnsOn)
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, aPresentMeterIsIdentifiedAndTheLedTurnsOn)
     const int requests = meter->requests();
     window->poll(); // ready and connected: nothing to do
     EXPECT_EQ(meter->requests(), requests);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 // Each case: the steps in order, and how many messages have been shown after each step.
@@ -135,7 +135,7 @@ TEST_P(ReportingPolicy, showsMessagesExactlyWhenThePolicySays)
     ASSERT_EQ(c.steps.size(), c.messages_after.size());
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
         run(static_cast<Step>(c.steps[i]));
-        EXPECT_EQ(dialogs.shown.size(), c.messages_after[i]) << "after step " << i + 1;
+        EXPECT_EQ(dialogs.shown().size(), c.messages_after[i]) << "after step " << i + 1;
     }
 }
 
@@ -167,11 +167,11 @@ TEST_F(MainWindowTest, messagesUseThePagesLanguageAndTheFailuresOwnTexts)
     for (int i = 0; i < 2; ++i) {
         run(Step::FailsRetryable);
     }
-    ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("提示"));
-    EXPECT_EQ(dialogs.shown[0].text, MISMATCH_CN);
-    EXPECT_EQ(dialogs.shown[1].title, QStringLiteral("Tip"));
-    EXPECT_EQ(dialogs.shown[1].text, QStringLiteral("Failed to read key infomation!"));
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(dialogs.shown()[0].text, MISMATCH_CN);
+    EXPECT_EQ(dialogs.shown()[1].title, QStringLiteral("Tip"));
+    EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("Failed to read key infomation!"));
 }
 
 TEST_F(MainWindowTest, aRefusedMeterIsNotAskedAgainWhileBlocked)
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, aPollDuringTheFailureMessageReturnsAtOnce)
     };
     run(Step::FailsRefused);
     EXPECT_EQ(requests_while_open, 0);
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
     EXPECT_FALSE(window->busy());
 }
 
@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, aPresenceQueryThatThrowsCountsAsAbsent)
     EXPECT_EQ(window->init_failures(), 0);
     EXPECT_FALSE(window->failure_notified());
     EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 TEST_F(MainWindowTest, aTransferFailureDuringAReadLeadsToASilentReinitialization)
@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, aTransferFailureDuringAReadLeadsToASilentReinitialization
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->page().reading(); }, 10000));
     ASSERT_FALSE(window->transport().connected());
     EXPECT_TRUE(window->ready()); // the supervisor learns of it at its next poll
-    const auto messages = dialogs.shown.size(); // the read's own message
+    const auto messages = dialogs.shown().size(); // the read's own message
     const auto opened = meter->opened_paths().size();
 
     window->poll();
@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, aTransferFailureDuringAReadLeadsToASilentReinitialization
     EXPECT_TRUE(window->transport().connected());
     EXPECT_EQ(window->status_image(), QStringLiteral("led_on.png"));
     EXPECT_EQ(meter->opened_paths().size(), opened + 1);
-    EXPECT_EQ(dialogs.shown.size(), messages);
+    EXPECT_EQ(dialogs.shown().size(), messages);
 }
 
 TEST_F(MainWindowTest, aRejectedKeyInformationReplyIsARetryableFailure)
@@ -276,8 +276,8 @@ TEST_F(MainWindowTest, aRejectedKeyInformationReplyIsARetryableFailure)
     for (int i = 0; i < 3; ++i) {
         window->poll();
     }
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, KEY_INFO_CN);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].text, KEY_INFO_CN);
     EXPECT_EQ(window->init_failures(), 3);
 }
 

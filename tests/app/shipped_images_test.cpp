@@ -1,5 +1,5 @@
 // The icon and status images ship in the form the window and the desktop need.
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -1,5 +1,5 @@
 // The start-up warning for a second copy of the program.
-#include "qt_app.h"
+#include "support/qt_app.h"
 
 #include "app/startup.h"
 
