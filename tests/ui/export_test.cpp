@@ -1,6 +1,6 @@
 // Export of the records table to an .xls workbook, read back with xlrd.
 #include "page_fixture.h"
-#include "xls_readback.h"
+#include "support/xls_cells.h"
 
 #include "ui/excel_export.h"
 
@@ -52,7 +52,7 @@ TEST_F(Export, aCancelledSaveAsksAgainOnYesAndDropsTheRowsOnNo)
     ASSERT_EQ(dialogs.asked.size(), 4u);
     EXPECT_EQ(dialogs.asked[0].kind, Asked::SaveFile);
     EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("保存数据到Excel"));
-    EXPECT_EQ(dialogs.asked[0].text, QStringLiteral("Excel(*.xls)"));
+    EXPECT_EQ(dialogs.asked[0].filter, QStringLiteral("Excel(*.xls)"));
     EXPECT_EQ(dialogs.asked[1].text, QStringLiteral("导出数据失败，是否重新保存数据？"));
     EXPECT_EQ(dialogs.asked[2].kind, Asked::SaveFile);
     EXPECT_EQ(dialogs.asked[3].kind, Asked::Question);
@@ -87,11 +87,11 @@ TEST_F(Export, familyFourWritesEditedNamesFlatHeadersAndNoOperationColumn)
     EXPECT_EQ(page->table()->rowCount(), 0);
     EXPECT_EQ(page->table()->columnCount(), 15);
 
-    const SheetCells sheet = read_xls(path("records.xls"));
+    const XlsCells sheet = read_xls_cells(path("records.xls"));
     ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
     EXPECT_EQ(sheet.sheets, QStringList{"Sheet1"});
-    EXPECT_EQ(sheet.rows, 4);
-    EXPECT_EQ(sheet.columns_in_row(0), 14);
+    EXPECT_EQ(sheet.rows(), 4);
+    EXPECT_EQ(sheet.columns(0), 14);
     for (int c = 0; c < 14; ++c)
         EXPECT_EQ(sheet.at(0, c), expected_header[c]) << c;
     for (int r = 0; r < 3; ++r)
@@ -148,9 +148,9 @@ TEST_F(Export, theProgressCountsRowsAndItsCancelHidesItForGoodWhileTheExportGoes
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(page->table()->rowCount(), 0);
     EXPECT_EQ(dialogs.informations(), std::vector<QString>{"导出数据成功！"});
-    const SheetCells sheet = read_xls(path("rows.xls"));
+    const XlsCells sheet = read_xls_cells(path("rows.xls"));
     ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
-    EXPECT_EQ(sheet.rows, rows + 1);
+    EXPECT_EQ(sheet.rows(), rows + 1);
     // Each export's dialog is gone with it; none is left behind under the page.
     EXPECT_TRUE(page->findChildren<QProgressDialog*>().empty());
 }

@@ -8,7 +8,9 @@
 #include "ui/dialogs.h"
 #include "ui/records_page.h"
 
-#include <QApplication>
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,70 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
 namespace vx::test {
-
-inline QApplication& qt_app()
-{
-    static int argc = 1;
-    static char name[] = "vx-page-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down from an exit handler crashes in its own statics.
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-struct Asked {
-    enum Kind { Information, Question, SaveFile } kind;
-    QString title;
-    QString text; // the caption of a save-file dialog
-    QString initial_name;
-};
-
-// Answers boxes from a script and remembers what was asked. No answer left counts as No, no
-// file left as a cancelled dialog.
-class ScriptedDialogs final : public ui::Dialogs {
-public:
-    void information(QWidget*, const QString& title, const QString& text) override
-    {
-        asked.push_back({Asked::Information, title, text, {}});
-    }
-    bool question(QWidget*, const QString& title, const QString& text) override
-    {
-        asked.push_back({Asked::Question, title, text, {}});
-        if (answers.empty())
-            return false;
-        const bool yes = answers.front();
-        answers.pop_front();
-        return yes;
-    }
-    QString save_file(QWidget*, const QString& caption, const QString& initial_name, const QString& filter) override
-    {
-        asked.push_back({Asked::SaveFile, caption, filter, initial_name});
-        if (files.empty())
-            return {};
-        QString file = files.front();
-        files.pop_front();
-        return file;
-    }
-    std::vector<QString> texts(Asked::Kind kind) const
-    {
-        std::vector<QString> out;
-        for (const Asked& a : asked)
-            if (a.kind == kind)
-                out.push_back(a.text);
-        return out;
-    }
-    std::vector<QString> informations() const { return texts(Asked::Information); }
-    std::vector<QString> questions() const { return texts(Asked::Question); }
-
-    std::deque<bool> answers;
-    std::deque<QString> files;
-    std::vector<Asked> asked;
-};
 
 inline protocol::Bytes bytes_of(const sim::SimRecord& record)
 {
