@@ -1,7 +1,8 @@
 #include "platform/hid_hotplug.h"
 #include "platform/hid_hotplug_filter.h"
 #include "broadcast_bytes.h"
-#include "qt_app.h"
+#include "event_loop.h"
+#include "support/qt_app.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 class FilterTest : public ::testing::Test {
 protected:
-    void SetUp() override { vx::test::app(); }
+    void SetUp() override { vx::test::qt_app(); }
 
     // Feeds one WM_DEVICECHANGE to the filter as Windows would; answers the filter's verdict.
     bool send(std::uintptr_t wparam, std::u16string_view path, std::uint32_t device_type = 5,
@@ -80,7 +81,7 @@ TEST_F(FilterTest, CloseIsSafeTwiceAndDropsEventsNotYetDelivered)
 
 TEST(HidHotplugInstall, NeedsAnApplicationAndOffWindowsRegistersNoWindowsFilter)
 {
-    vx::test::app();
+    vx::test::qt_app();
     EXPECT_FALSE(HidHotplugFilter([](const QString&) {}).register_window(0));
     QWidget window;
     auto hotplug = install_hid_hotplug(&window, [](const QString&) {});

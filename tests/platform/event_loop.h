@@ -1,21 +1,11 @@
 #pragma once
-// One application object for the whole test program, made on first use.
-#include <QApplication>
+// Running the event loop while a test waits for what it posts.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <functional>
 
 namespace vx::test {
-
-inline QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication instance(argc, argv);
-    return instance;
-}
 
 // Runs the event loop until `done` holds or `timeout_ms` passes; answers whether it held.
 inline bool run_events_until(const std::function<bool()>& done, int timeout_ms = 2000)
