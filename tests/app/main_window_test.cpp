@@ -346,6 +346,28 @@ TEST_F(MainWindowTest, escapeDoesNotCloseTheWindow)
     window->close();
 }
 
+TEST_F(MainWindowTest, enterInTheTablePressesNoButton)
+{
+    hold_polls();
+    window->show();
+    run(Step::Succeeds);
+    window->page().read_records();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->page().reading(); }, 10000));
+    auto* table = window->page().table();
+    const int rows = table->rowCount();
+    ASSERT_GT(rows, 0);
+
+    // A default button would start a read (asking to save, then emptying the table) or delete a row.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(table, key);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->page().reading());
+    EXPECT_TRUE(dialogs.questions().empty());
+    EXPECT_EQ(table->rowCount(), rows);
+    window->close();
+}
+
 TEST_F(MainWindowTest, languageButtonsChangeOnlyThePagesTexts)
 {
     QPushButton* english = nullptr;
