@@ -152,14 +152,14 @@ std::optional<QStringList> header_texts(int ui_index, int mode, const protocol::
 {
     if (ui_index == 0 || unit_numbers.size() < protocol::UNIT_COUNT)
         return std::nullopt;
-    const Layout* spec = find_layout(ui_index, mode);
-    if (!spec)
+    const Layout* found = find_layout(ui_index, mode);
+    if (!found)
         return std::nullopt;
     QStringList texts;
     if (has_name_column(ui_index))
         texts << QString::fromUtf8(chinese ? NAME_HEADER_CN : NAME_HEADER_EN);
-    for (std::size_t i = 0; i < spec->size(); ++i)
-        texts << column_title(chinese ? spec->cn[i] : spec->en[i], unit_for(spec->unit_indexes[i], unit_numbers, units));
+    for (std::size_t i = 0; i < found->size(); ++i)
+        texts << column_title(chinese ? found->cn[i] : found->en[i], unit_for(found->unit_indexes[i], unit_numbers, units));
     texts << QString::fromUtf8(chinese ? OPERATION_HEADER_CN : OPERATION_HEADER_EN);
     return texts;
 }
