@@ -1,5 +1,6 @@
 #pragma once
-// The records page's fixed texts, Chinese and English side by side.
+// The fixed texts of the records page (and of the spectral dialog, which shares its buttons and
+// questions), Chinese and English side by side.
 #include "ui/read_procedure.h"
 
 namespace vx::ui::page_texts {

@@ -5,6 +5,7 @@
 #include "ui/dialogs.h"
 #include "ui/excel_export.h"
 #include "ui/layouts.h"
+#include "ui/page_texts.h"
 #include "ui/row_widget_table.h"
 #include "ui/spectrum_chart.h"
 #include "ui/value_text.h"
@@ -25,26 +26,20 @@
 
 namespace vx::ui {
 namespace {
-// The dialog's own texts; the read's and the export's come with their procedures.
-struct Text {
-    const char* cn;
-    const char* en;
-};
-constexpr Text WINDOW_TITLE{"光谱数据", "Spectral Data"};
-constexpr Text READ_BUTTON{"读取测量记录", "Read Records"};
-constexpr Text CLEAR_BUTTON{"清除数据", "Clear Data"};
-constexpr Text EXPORT_BUTTON{"导出Excel", "Export Excel"};
-constexpr Text NUMBER_HEADER{"序号", "NO"};
-constexpr Text NAME_HEADER{"名称", "Test Name"};
-constexpr Text CURVE_HEADER{"曲线", "Curve"};
-constexpr Text OPERATION_HEADER{"操作", "Operation"};
-constexpr Text DELETE_BUTTON{"删除", "Delete"};
-constexpr Text TIP_TITLE{"提示", "Tip"};
-constexpr Text SAVE_BEFORE_READ{"导入数据会先清空列表，是否保存数据？",
-                                "Importing Data Will First Clear the List. Do You Want to Save the Data?"};
-constexpr Text CONFIRM_CLEAR{"清除数据将会清除所有的记录，是否确认清除?",
-                             "Clear data will clear all records. Are you sure you want to clear it?"};
-constexpr Text CONVERSION_FAILED{"读取记录数据失败!", "Failed to Read Record Data！"};
+// The dialog's own texts; the buttons, questions and failures read as on the records page.
+constexpr Bilingual NUMBER_HEADER{"序号", "NO"};
+constexpr Bilingual NAME_HEADER{NAME_HEADER_CN, NAME_HEADER_EN};
+constexpr Bilingual CURVE_HEADER{"曲线", "Curve"};
+constexpr Bilingual OPERATION_HEADER{OPERATION_HEADER_CN, OPERATION_HEADER_EN};
+using page_texts::CLEAR_BUTTON;
+using page_texts::CLEAR_QUESTION;
+using page_texts::DATA_FAILURE;
+using page_texts::DELETE_BUTTON;
+using page_texts::EXPORT_BUTTON;
+using page_texts::IMPORT_QUESTION;
+using page_texts::QUESTION_TITLE;
+using page_texts::READ_BUTTON;
+constexpr Bilingual WINDOW_TITLE = page_texts::SPECTRAL_BUTTON;
 
 constexpr int PPFD_MODE = 1;
 constexpr int NAMED_FAMILY = 4; // the only family with names that reaches this dialog
@@ -116,7 +111,7 @@ void SpectrumDialog::build_widgets()
 
     auto* bar = new QHBoxLayout;
     bar->addStretch();
-    const auto make_button = [this, bar](const Text& label) {
+    const auto make_button = [this, bar](const Bilingual& label) {
         auto* button = new QPushButton(text(label.cn, label.en), this);
         button->setMinimumSize(200, 35);
         button->setAutoDefault(false); // Enter in the table must not start a read or a clear
@@ -277,7 +272,7 @@ bool SpectrumDialog::prepare_import()
 {
     if (data_rows() == 0)
         return true;
-    if (dialogs().question(this, text(TIP_TITLE.cn, TIP_TITLE.en), text(SAVE_BEFORE_READ.cn, SAVE_BEFORE_READ.en)))
+    if (dialogs().question(this, text(QUESTION_TITLE.cn, QUESTION_TITLE.en), text(IMPORT_QUESTION.cn, IMPORT_QUESTION.en)))
         export_excel(); // ends at the header row alone, whatever its outcome
     else
         reset_to_header();
@@ -337,7 +332,7 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
     _chart->update();
     _table->scrollToBottom();
     if (failed)
-        msg(this, _chinese, QString::fromUtf8(CONVERSION_FAILED.cn), QString::fromUtf8(CONVERSION_FAILED.en));
+        msg(this, _chinese, QString::fromUtf8(DATA_FAILURE.cn), QString::fromUtf8(DATA_FAILURE.en));
 }
 
 void SpectrumDialog::_read_failed(const std::exception_ptr& failure)
@@ -396,7 +391,7 @@ void SpectrumDialog::delete_curve(QPushButton* button)
 void SpectrumDialog::clear_data()
 {
     if (data_rows() > 0
-        && !dialogs().question(this, text(TIP_TITLE.cn, TIP_TITLE.en), text(CONFIRM_CLEAR.cn, CONFIRM_CLEAR.en)))
+        && !dialogs().question(this, text(QUESTION_TITLE.cn, QUESTION_TITLE.en), text(CLEAR_QUESTION.cn, CLEAR_QUESTION.en)))
         return;
     reset_to_header();
 }
