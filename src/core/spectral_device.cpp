@@ -56,8 +56,11 @@ Bytes SpectralDevice::read_memory(std::uint64_t address, std::uint16_t count, st
     // Built before the exchange: an address beyond 32 bits fails here, with nothing sent.
     const Bytes command = memory_command(address, count, function);
     const std::size_t reply_size = std::size_t{count} + 10;
-    const Bytes reply = _transport.exchange(command, reply_size, MEMORY_TIMEOUT_MS, function);
-    return Bytes(reply.begin() + 8, reply.begin() + 8 + count);
+    // The data is cut out of the reply in place rather than copied into a second buffer per block.
+    Bytes reply = _transport.exchange(command, reply_size, MEMORY_TIMEOUT_MS, function);
+    reply.erase(reply.begin() + 8 + count, reply.end());
+    reply.erase(reply.begin(), reply.begin() + 8);
+    return reply;
 }
 
 Bytes SpectralDevice::read_block(std::uint64_t address, std::uint64_t count, std::uint8_t function,
