@@ -45,15 +45,6 @@ void follow_scroll_bar(QHeaderView& header, const QScrollBar& bar, QAbstractItem
 
 RowWidgetTable::RowWidgetTable(QWidget* parent) : QTableWidget(parent) {}
 
-std::vector<QWidget*> RowWidgetTable::shown_widgets() const
-{
-    std::vector<QWidget*> widgets;
-    for (const QPointer<QWidget>& widget : _shown)
-        if (widget && !widget->isHidden())
-            widgets.push_back(widget);
-    return widgets;
-}
-
 bool RowWidgetTable::eventFilter(QObject* watched, QEvent* event)
 {
     // The view watches its cell widgets, and setting one shows it at once. Outside our own placing

@@ -19,9 +19,6 @@ class RowWidgetTable : public QTableWidget {
 public:
     explicit RowWidgetTable(QWidget* parent = nullptr);
 
-    // The cell widgets now shown, in no particular order (for tests and benchmarks).
-    std::vector<QWidget*> shown_widgets() const;
-
 protected:
     void updateEditorGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
