@@ -257,8 +257,7 @@ void SpectrumDialog::place_row(int row, const QStringList& cells, SpectrumCurve 
     if (row == 1) // the same for every row
         fit_column_width(remove->sizeHint().width());
 
-    _curves.push_back(std::move(curve));
-    _chart->set_curves(_curves);
+    _curves.push_back(std::move(curve)); // the chart already draws from this list
 }
 
 void SpectrumDialog::reset_to_header()
@@ -306,9 +305,7 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
 {
     _unit_numbers = result.unit_numbers;
     _mode = result.mode;
-    setup_header();
-    _curves.clear();
-    _chart->update();
+    reset_to_header();
 
     // Every row is converted first and the table grows in one step: inserting rows that carry
     // widgets one by one re-lays all of them each time, which grows with the square of the rows.
