@@ -65,10 +65,11 @@ std::string describe_chain(const std::exception_ptr& failure)
     return text;
 }
 
-// Position of the first `lead, second` pair at or after `from`, or npos.
-std::size_t find_pair(const Bytes& raw, std::size_t from, std::uint8_t second)
+// Position of the first `lead, second` pair starting in [from, until), or npos.
+std::size_t find_pair(const Bytes& raw, std::size_t from, std::uint8_t second,
+                      std::size_t until = NOT_FOUND)
 {
-    for (std::size_t i = from; i + 1 < raw.size(); ++i) {
+    for (std::size_t i = from; i < until && i + 1 < raw.size(); ++i) {
         if (raw[i] == protocol::LEAD_BYTE && raw[i + 1] == second)
             return i;
     }
@@ -269,10 +270,18 @@ Bytes LinkerUSB::read_curve(const Bytes& command, std::uint8_t function, int tim
         raw.insert(raw.end(), payload.begin(), payload.end());
         for (;;) {
             const std::size_t start = find_pair(raw, scan, function);
-            const std::size_t rejection = find_pair(raw, scan, REJECTION_FUNCTION);
-            if (rejection != NOT_FOUND && (start == NOT_FOUND || rejection < start))
+            // Only a rejection before the frame counts.
+            if (find_pair(raw, scan, REJECTION_FUNCTION, start) != NOT_FOUND)
                 throw ProtocolError("instrument rejected curve read");
-            if (start == NOT_FOUND || raw.size() - start < CURVE_OVERHEAD)
+            // Nothing before `start` (or before the last byte) can begin a pair any more: the next
+            // report is scanned from there, not from the beginning of a long frame again.
+            if (start == NOT_FOUND) {
+                if (!raw.empty())
+                    scan = std::max(scan, raw.size() - 1);
+                break;
+            }
+            scan = start;
+            if (raw.size() - start < CURVE_OVERHEAD)
                 break;
             const std::size_t data_length = protocol::read_u16le(raw, start + 6);
             const std::size_t total = data_length + CURVE_OVERHEAD;
