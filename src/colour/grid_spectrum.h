@@ -1,0 +1,29 @@
+#pragma once
+// A spectrum as the colour figures use it: one value per 5 nm from 360 to 830 nm, on the grid
+// of the CIE tables.
+#include "colour/cie_tables.h"
+
+#include <array>
+#include <span>
+
+namespace vx::colour {
+
+using GridSpectrum = std::array<double, cie::GRID_SIZE>;
+
+// The meter stores 31 values, 400..700 nm in 10 nm steps.
+inline constexpr std::size_t METER_POINTS = 31;
+inline constexpr double METER_FIRST_NM = 400.0;
+inline constexpr double METER_STEP_NM = 10.0;
+
+// Rebuilds the meter's 31 values on the 5 nm grid: a natural cubic spline through the points
+// inside 400-700 nm, the end values held flat outside (a linear fill between the points errs by
+// tens of kelvin on broadband light, a flat hold costs far less than any guessed slope). Values
+// below zero, from the spline's swing or from the meter's dark noise, become zero.
+// `meter_values` must hold 31 finite values.
+GridSpectrum rebuild_from_meter(std::span<const double> meter_values);
+
+// Sum over the grid of a spectrum times a weighting table (the 5 nm step left out: every figure
+// is a ratio of such sums).
+double weighted_sum(const GridSpectrum& spectrum, const std::array<double, cie::GRID_SIZE>& weights);
+
+} // namespace vx::colour
