@@ -9,6 +9,7 @@ packages=(
   g++-mingw-w64-x86-64
   xvfb xauth fonts-noto-cjk openbox
   python3 python3-xlrd gnumeric
+  libxlsxwriter-dev python3-openpyxl
 )
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

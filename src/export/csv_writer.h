@@ -1,0 +1,22 @@
+#pragma once
+// Comma-separated values (RFC 4180) in UTF-8: the header line, then one line per row, each cell
+// the text the table shows (numbers with their unit's decimals and a point).
+#include "export/write_progress.h"
+#include "records/sheet.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vx::exports {
+
+// Replaces `file` only once every line is written; throws ExportError and leaves `file` as it
+// was on any failure (a text that is not UTF-8, a folder that cannot be written, a throw from
+// `progress`).
+void write_csv(const records::Sheet& sheet, const std::filesystem::path& file, const WriteProgress& progress = {});
+
+// Appends `text` as one field: in double quotes, with its quotes doubled, when it holds a comma,
+// a double quote, a carriage return or a line feed; as it is otherwise.
+void append_csv_field(std::string& line, std::string_view text);
+
+} // namespace vx::exports

@@ -1,0 +1,166 @@
+// .xlsx files read back by openpyxl, gnumeric and (where installed) LibreOffice.
+#include "export/xlsx_writer.h"
+
+#include "export_readback.h"
+#include "readback.h"
+#include "sample_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace vx::exports::test {
+namespace {
+
+using xls::test::ScratchFolder;
+
+// What a spreadsheet should hold at (row, column) of the file for a table cell: the shown value
+// as a number where the table shows a finite number, else the text; nothing for empty text.
+struct Expected {
+    bool present = false;
+    bool is_number = false;
+    double number = 0;
+    std::string text;
+};
+
+Expected expected_for(const records::SheetCell& cell)
+{
+    Expected e;
+    e.present = !cell.text.empty();
+    e.text = cell.text;
+    if (cell.number && std::isfinite(*cell.number)) {
+        e.is_number = true;
+        e.number = std::stod(cell.text);
+    }
+    return e;
+}
+
+class XlsxReadBack : public ::testing::TestWithParam<Reader> {};
+
+TEST_P(XlsxReadBack, everyCellHoldsTheTablesNumberOrText)
+{
+    ScratchFolder folder("xlsx-cells");
+    const records::Sheet sheet = sample_sheet();
+    write_xlsx(sheet, folder / "records.xlsx");
+    const Reading reading = read_back(GetParam(), folder / "records.xlsx");
+
+    std::size_t expected_cells = 0;
+    for (std::size_t c = 0; c < sheet.header.size(); ++c) {
+        const ReadCell& title = reading.cells.at({0, static_cast<int>(c)});
+        EXPECT_FALSE(title.is_number);
+        EXPECT_EQ(title.text, sheet.header[c]);
+        ++expected_cells;
+    }
+    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            const Expected e = expected_for(sheet.rows[r][c]);
+            const Position at{static_cast<int>(r + 1), static_cast<int>(c)};
+            SCOPED_TRACE("row " + std::to_string(at.first) + " column " + std::to_string(c) + ": " + e.text);
+            if (!e.present) {
+                EXPECT_EQ(reading.cells.count(at), 0u);
+                continue;
+            }
+            ++expected_cells;
+            ASSERT_EQ(reading.cells.count(at), 1u);
+            const ReadCell& cell = reading.cells.at(at);
+            ASSERT_EQ(cell.is_number, e.is_number);
+            if (e.is_number) {
+                EXPECT_EQ(cell.number, e.number);
+            } else {
+                EXPECT_EQ(cell.text, e.text);
+            }
+        }
+    }
+    EXPECT_EQ(reading.cells.size(), expected_cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, XlsxReadBack, ::testing::Values(Reader::openpyxl, Reader::gnumeric),
+                         [](const auto& info) { return reader_name(info.param); });
+
+class XlsxShownText : public ::testing::TestWithParam<Reader> {};
+
+TEST_P(XlsxShownText, theSpreadsheetShowsTheDigitsOfTheTable)
+{
+    ScratchFolder folder("xlsx-shown");
+    const records::Sheet sheet = sample_sheet();
+    write_xlsx(sheet, folder / "records.xlsx");
+    const Reading reading = read_back(GetParam(), folder / "records.xlsx");
+
+    for (std::size_t c = 0; c < sheet.header.size(); ++c) {
+        EXPECT_EQ(reading.shown.at({0, static_cast<int>(c)}), sheet.header[c]);
+    }
+    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            const std::string& text = sheet.rows[r][c].text;
+            const Position at{static_cast<int>(r + 1), static_cast<int>(c)};
+            const auto shown = reading.shown.find(at);
+            EXPECT_EQ(shown == reading.shown.end() ? std::string() : shown->second, text)
+                << "row " << at.first << " column " << c;
+        }
+    }
+}
+
+// LibreOffice is large and not on every build machine; where it is, it reads too.
+std::vector<Reader> showing_readers()
+{
+    std::vector<Reader> readers{Reader::gnumeric};
+    if (reader_available(Reader::libreoffice)) {
+        readers.push_back(Reader::libreoffice);
+    }
+    return readers;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, XlsxShownText, ::testing::ValuesIn(showing_readers()),
+                         [](const auto& info) { return reader_name(info.param); });
+
+TEST(XlsxLayout, numbersCarryTheDecimalsOfTheirColumnAsNumberFormat)
+{
+    ScratchFolder folder("xlsx-formats");
+    write_xlsx(sample_sheet(), folder / "records.xlsx");
+    const Reading reading = read_back(Reader::openpyxl, folder / "records.xlsx");
+    // Row 1 of the table: 0, 0, 2, 1, 4 and 2 decimals.
+    const char* formats[] = {"0", "0", "0.00", "0.0", "0.0000", "0.00"};
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_EQ(reading.cells.at({1, c}).format, formats[c - 1]) << "column " << c;
+    }
+}
+
+TEST(XlsxLayout, headerRowIsBoldAndFrozenAndColumnsFitTheirWidestText)
+{
+    ScratchFolder folder("xlsx-layout");
+    const records::Sheet sheet = sample_sheet();
+    write_xlsx(sheet, folder / "records.xlsx");
+    const Reading reading = read_back(Reader::openpyxl, folder / "records.xlsx");
+
+    EXPECT_EQ(reading.freeze, "A2");
+    for (int c = 0; c < static_cast<int>(sheet.header.size()); ++c) {
+        EXPECT_EQ(reading.bold.count({0, c}), 1u) << "column " << c;
+    }
+    for (const Position& at : reading.bold) {
+        EXPECT_EQ(at.first, 0) << "only the header is bold";
+    }
+    // "闪烁频率 (Hz)" shows 13 digit widths wide; "123456792.00" needs 12; a short column has
+    // room for its title at least.
+    EXPECT_GE(reading.widths.at(3), 13);
+    EXPECT_GE(reading.widths.at(6), 12);
+    EXPECT_LT(reading.widths.at(1), 20);
+}
+
+TEST(XlsxSize, aSheetOfMoreRowsThanAnXlsSheetHoldsIsWrittenWhole)
+{
+    ScratchFolder folder("xlsx-long");
+    const std::size_t rows = 70000;
+    write_xlsx(long_sheet(rows), folder / "long.xlsx");
+    const Reading reading = read_back(Reader::openpyxl_streaming, folder / "long.xlsx");
+
+    EXPECT_EQ(reading.rows, static_cast<int>(rows + 1));
+    EXPECT_EQ(reading.cells.size(), (rows + 1) * 3);
+    EXPECT_EQ(reading.cells.at({static_cast<int>(rows), 0}).text, "R69999");
+    EXPECT_EQ(reading.cells.at({static_cast<int>(rows), 1}).number, 69999.0);
+    EXPECT_EQ(reading.cells.at({static_cast<int>(rows), 2}).number, 999.5);
+}
+
+} // namespace
+} // namespace vx::exports::test
