@@ -25,10 +25,9 @@ Uv uv1976_of(const Tristimulus& t)
     return {4.0 * t.X / d, 9.0 * t.Y / d};
 }
 
-Xy xy_of(const Uv& uv)
+Xy monochromatic_xy(std::size_t i)
 {
-    const double d = 2.0 * uv.u - 8.0 * uv.v + 4.0;
-    return {3.0 * uv.u / d, 2.0 * uv.v / d};
+    return xy_of(Tristimulus{cie::X_BAR.at(i), cie::Y_BAR.at(i), cie::Z_BAR.at(i)});
 }
 
 } // namespace vx::colour

@@ -24,6 +24,8 @@ Tristimulus tristimulus(const GridSpectrum& spectrum);
 Xy xy_of(const Tristimulus& t);
 Uv uv1960_of(const Tristimulus& t);
 Uv uv1976_of(const Tristimulus& t); // (u', v'); v' = 1.5 v
-Xy xy_of(const Uv& uv1960);
+
+// Chromaticity of monochromatic light at grid point `i` (a point of the spectral locus).
+Xy monochromatic_xy(std::size_t i);
 
 } // namespace vx::colour

@@ -66,6 +66,11 @@ Bilingual estimate_note()
             "400 nm and above 700 nm, which is filled in from the end values."};
 }
 
+Bilingual narrow_lines_title()
+{
+    return {"窄谱线", "Narrow lines"};
+}
+
 Bilingual narrow_lines_note()
 {
     return {"光谱含窄谱线（如荧光灯）：10nm的采样点之间的光谱未知，估算值可能偏差较大（色温可达数百K）。",

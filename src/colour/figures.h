@@ -55,7 +55,8 @@ inline constexpr std::string_view NO_FIGURE = "—";
 
 // Why a figure marked `estimate` is one; shown once beside the figures and written into files.
 Bilingual estimate_note();
-// Shown when a spectrum has narrow lines.
+// The narrow-lines flag: its title, and why it matters.
+Bilingual narrow_lines_title();
 Bilingual narrow_lines_note();
 // Marks an estimated figure's title.
 inline constexpr std::string_view ESTIMATE_MARK = "≈";

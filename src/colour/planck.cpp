@@ -21,4 +21,9 @@ Uv planck_uv(double kelvin)
     return uv1960_of(tristimulus(planck_spectrum(kelvin)));
 }
 
+Xy planck_xy(double kelvin)
+{
+    return xy_of(tristimulus(planck_spectrum(kelvin)));
+}
+
 } // namespace vx::colour

@@ -12,5 +12,6 @@ GridSpectrum planck_spectrum(double kelvin);
 
 // Chromaticity (u, v) of a black body at `kelvin`, summed over 360-830 nm.
 Uv planck_uv(double kelvin);
+Xy planck_xy(double kelvin);
 
 } // namespace vx::colour

@@ -1,0 +1,118 @@
+#include "ui/spectrum_figures_model.h"
+
+#include "colour/figures.h"
+#include "ui/colour_text.h"
+#include "ui/value_text.h"
+
+namespace vx::ui {
+
+namespace {
+
+const colour::FigureInfo& info_at(int row)
+{
+    return colour::figure_catalogue().at(static_cast<std::size_t>(row));
+}
+
+QString signed_text(double value, int decimals)
+{
+    const QString text = value_text(value, decimals);
+    return text.startsWith(u'-') ? text : QStringLiteral("+") + text;
+}
+
+} // namespace
+
+SpectrumFiguresModel::SpectrumFiguresModel(bool chinese, QObject* parent)
+    : QAbstractTableModel(parent), _chinese(chinese)
+{
+}
+
+void SpectrumFiguresModel::set_columns(std::vector<FiguresColumn> columns)
+{
+    beginResetModel();
+    _columns = std::move(columns);
+    endResetModel();
+}
+
+int SpectrumFiguresModel::narrow_lines_row()
+{
+    return static_cast<int>(colour::FIGURE_COUNT);
+}
+
+int SpectrumFiguresModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : narrow_lines_row() + 1;
+}
+
+int SpectrumFiguresModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(_columns.size());
+}
+
+QString SpectrumFiguresModel::cell_text(const FiguresColumn& column, int row) const
+{
+    if (row == narrow_lines_row())
+        return column.metrics.narrow_lines ? (_chinese ? QStringLiteral("是") : QStringLiteral("Yes"))
+                                           : (_chinese ? QStringLiteral("否") : QStringLiteral("No"));
+    const colour::FigureInfo& info = info_at(row);
+    const std::optional<double> value = colour::figure_value(column.metrics, info.figure);
+    if (!value)
+        return text_of(colour::NO_FIGURE);
+    QString text = value_text(*value, info.decimals);
+    const std::optional<double> meter = info.figure == colour::Figure::cct ? column.meter_cct_k
+                                        : info.figure == colour::Figure::ra ? column.meter_ra
+                                                                            : std::nullopt;
+    if (meter)
+        text += QStringLiteral(" (%1 %2, Δ %3)")
+                    .arg(_chinese ? QStringLiteral("仪器") : QStringLiteral("meter"), value_text(*meter, info.decimals),
+                         signed_text(*value - *meter, info.decimals));
+    return text;
+}
+
+QVariant SpectrumFiguresModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const FiguresColumn& column = _columns[static_cast<std::size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell_text(column, index.row());
+    case Qt::ToolTipRole:
+        if (index.row() == narrow_lines_row() && column.metrics.narrow_lines)
+            return in_language(colour::narrow_lines_note(), _chinese);
+        return {};
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant SpectrumFiguresModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal) {
+        if (role == Qt::DisplayRole && section >= 0 && section < columnCount())
+            return _columns[static_cast<std::size_t>(section)].title;
+        return {};
+    }
+    if (section < 0 || section >= rowCount())
+        return {};
+    if (section == narrow_lines_row()) {
+        if (role == Qt::DisplayRole)
+            return in_language(colour::narrow_lines_title(), _chinese);
+        if (role == Qt::ToolTipRole)
+            return in_language(colour::narrow_lines_note(), _chinese);
+        return {};
+    }
+    const colour::FigureInfo& info = info_at(section);
+    if (role == Qt::DisplayRole) {
+        QString title = in_language(info.title, _chinese);
+        if (!info.unit.empty())
+            title += QStringLiteral(" (") + text_of(info.unit) + QStringLiteral(")");
+        return info.estimate ? text_of(colour::ESTIMATE_MARK) + QStringLiteral(" ") + title : title;
+    }
+    if (role == Qt::ToolTipRole && info.estimate)
+        return in_language(colour::estimate_note(), _chinese);
+    return {};
+}
+
+} // namespace vx::ui

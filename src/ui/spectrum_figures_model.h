@@ -1,0 +1,46 @@
+#pragma once
+// The colour figures of one or more spectra as a table: one row per figure (and one for the
+// narrow-lines flag), one column per curve. Estimated figures carry "≈" before their title and
+// the reason as their tooltip; where the meter measured the colour temperature or Ra itself,
+// the cell shows its value and the difference beside the computed one.
+#include "colour/spectrum_metrics.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vx::ui {
+
+struct FiguresColumn {
+    QString title;                     // the curve's number or name
+    colour::SpectrumMetrics metrics;
+    std::optional<double> meter_cct_k; // the record's own CCT, where its layout has one
+    std::optional<double> meter_ra;    // the record's own Ra, where its layout has one
+};
+
+class SpectrumFiguresModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit SpectrumFiguresModel(bool chinese, QObject* parent = nullptr);
+
+    void set_columns(std::vector<FiguresColumn> columns);
+    const std::vector<FiguresColumn>& columns() const { return _columns; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The row of the narrow-lines flag, after the figures.
+    static int narrow_lines_row();
+
+private:
+    QString cell_text(const FiguresColumn& column, int row) const;
+
+    bool _chinese;
+    std::vector<FiguresColumn> _columns;
+};
+
+} // namespace vx::ui

@@ -1,0 +1,47 @@
+#include "ui/spectrum_figures_panel.h"
+
+#include "colour/figures.h"
+#include "ui/colour_text.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vx::ui {
+
+SpectrumFiguresPanel::SpectrumFiguresPanel(bool chinese, QWidget* parent)
+    : QWidget(parent), _chinese(chinese), _model(new SpectrumFiguresModel(chinese, this)),
+      _table(new QTableView(this)), _note(new QLabel(this))
+{
+    _table->setModel(_model);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    _table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    _note->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_table, 1);
+    layout->addWidget(_note);
+    set_columns({});
+}
+
+void SpectrumFiguresPanel::set_columns(std::vector<FiguresColumn> columns)
+{
+    const bool lines = std::any_of(columns.begin(), columns.end(),
+                                   [](const FiguresColumn& c) { return c.metrics.narrow_lines; });
+    _model->set_columns(std::move(columns));
+    QString note = in_language(colour::estimate_note(), _chinese);
+    if (lines)
+        note += QStringLiteral("\n") + in_language(colour::narrow_lines_note(), _chinese);
+    _note->setText(note);
+}
+
+QString SpectrumFiguresPanel::note_text() const
+{
+    return _note->text();
+}
+
+} // namespace vx::ui

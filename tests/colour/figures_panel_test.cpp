@@ -1,0 +1,116 @@
+#include "ui/spectrum_figures_model.h"
+#include "ui/spectrum_figures_panel.h"
+
+#include "colour/figures.h"
+#include "ui/colour_text.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QTableView>
+
+#include <string>
+#include <vector>
+
+using namespace vx::ui;
+using vx::colour::Figure;
+
+namespace {
+
+int row_of(Figure figure)
+{
+    const auto& catalogue = vx::colour::figure_catalogue();
+    for (std::size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].figure == figure)
+            return static_cast<int>(i);
+    return -1;
+}
+
+FiguresColumn column(QString title, std::vector<double> values)
+{
+    return {std::move(title), vx::colour::spectrum_metrics(values), {}, {}};
+}
+
+std::string cell(const SpectrumFiguresModel& model, Figure figure, int col)
+{
+    return model.data(model.index(row_of(figure), col), Qt::DisplayRole).toString().toStdString();
+}
+
+QString row_title(const SpectrumFiguresModel& model, int row)
+{
+    return model.headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
+}
+
+class FiguresPanel : public ::testing::Test {
+protected:
+    QApplication& app = vx::test::qt_app();
+};
+
+} // namespace
+
+TEST_F(FiguresPanel, ShowsOneColumnPerCurveWithEveryFigureAndADashWhereThereIsNone)
+{
+    SpectrumFiguresModel model(false);
+    model.set_columns({column("1", std::vector<double>(31, 1.0)), column("2", std::vector<double>(31, 0.0))});
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.rowCount(), static_cast<int>(vx::colour::FIGURE_COUNT) + 1);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "2");
+
+    EXPECT_EQ(cell(model, Figure::x, 0), "0.3333");
+    EXPECT_EQ(cell(model, Figure::cct, 0), "5456"); // equal-energy white, 5455.6 K
+    EXPECT_EQ(cell(model, Figure::blue_share, 0), "27.3");
+    EXPECT_EQ(cell(model, Figure::melanopic_edi, 0), "—") << "no illuminance given";
+    for (const auto& info : vx::colour::figure_catalogue())
+        EXPECT_EQ(cell(model, info.figure, 1), "—") << info.key << " of a dark spectrum";
+    EXPECT_EQ(model.data(model.index(SpectrumFiguresModel::narrow_lines_row(), 0), Qt::DisplayRole).toString(), "No");
+}
+
+TEST_F(FiguresPanel, EstimatesCarryTheirMarkAndTheReasonInBothLanguages)
+{
+    for (bool chinese : {true, false}) {
+        SpectrumFiguresModel model(chinese);
+        const QString cct = row_title(model, row_of(Figure::cct));
+        const QString peak = row_title(model, row_of(Figure::peak_wavelength));
+        EXPECT_TRUE(cct.startsWith("≈ ")) << cct.toStdString();
+        EXPECT_TRUE(cct.endsWith("(K)")) << cct.toStdString();
+        EXPECT_FALSE(peak.startsWith("≈")) << "the peak lies inside the measured range";
+        const auto note = vx::colour::estimate_note();
+        EXPECT_EQ(model.headerData(row_of(Figure::ra), Qt::Vertical, Qt::ToolTipRole).toString().toStdString(),
+                  chinese ? note.cn : note.en);
+        EXPECT_FALSE(model.headerData(row_of(Figure::red_share), Qt::Vertical, Qt::ToolTipRole).isValid());
+    }
+    EXPECT_TRUE(row_title(SpectrumFiguresModel(true), row_of(Figure::cct)).contains("相关色温"));
+}
+
+TEST_F(FiguresPanel, ShowsTheMetersOwnColourTemperatureAndRaWithTheDifference)
+{
+    FiguresColumn c = column("1", std::vector<double>(31, 1.0)); // 5455.6 K
+    c.meter_cct_k = 5400.0;
+    c.meter_ra = 97.25;
+    SpectrumFiguresModel english(false), chinese(true);
+    english.set_columns({c});
+    chinese.set_columns({c});
+    EXPECT_EQ(cell(english, Figure::cct, 0), "5456 (meter 5400, Δ +56)");
+    EXPECT_EQ(cell(chinese, Figure::cct, 0), "5456 (仪器 5400, Δ +56)");
+    const std::string ra = cell(english, Figure::ra, 0);
+    EXPECT_NE(ra.find("(meter 97.2, Δ "), std::string::npos) << ra; // 97.25 rounds to even
+    EXPECT_EQ(cell(english, Figure::x, 0), "0.3333") << "no meter value beside other figures";
+}
+
+TEST_F(FiguresPanel, TheNoteExplainsNarrowLinesOnlyWhenACurveHasThem)
+{
+    SpectrumFiguresPanel panel(false);
+    std::vector<double> spike(31, 0.0);
+    spike[15] = 1.0;
+    panel.set_columns({column("1", std::vector<double>(31, 1.0))});
+    const auto lines = vx::colour::narrow_lines_note();
+    const QString plain = panel.note_text();
+    EXPECT_TRUE(plain.startsWith("≈"));
+    EXPECT_FALSE(plain.contains(text_of(lines.en)));
+
+    panel.set_columns({column("1", std::vector<double>(31, 1.0)), column("2", spike)});
+    EXPECT_TRUE(panel.note_text().contains(text_of(lines.en)));
+    const auto& model = panel.model();
+    EXPECT_EQ(model.data(model.index(SpectrumFiguresModel::narrow_lines_row(), 1), Qt::DisplayRole).toString(), "Yes");
+    EXPECT_EQ(panel.table().model(), &panel.model());
+}
