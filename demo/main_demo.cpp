@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         app, [&meter] { return meter->backend(); },
         [&options](vx::ui::MainWindow& window) {
             if (options.english) {
-                window.language(false);
+                window.language(vx::records::Language::English);
             }
             if (options.autoload) {
                 read_when_ready(window);

@@ -39,6 +39,12 @@ bool has_ppfd_mode(int ui_index)
     return ui_index == 1 || ui_index == 4;
 }
 
+// The meter's own idea of which families name their records.
+bool keeps_names(int ui_index)
+{
+    return ui_index == 4 || ui_index == 6;
+}
+
 // A white LED: a blue peak at 450 nm and a broad phosphor hump, brighter with every record.
 double spectrum_value(std::size_t point, int k)
 {
@@ -151,7 +157,7 @@ SimRecord sample_record(int ui_index, int mode, int k)
         record = ppfd_record(k);
     else
         record = photometric_record(k);
-    if (protocol::is_named_family(ui_index))
+    if (keeps_names(ui_index))
         record.named("Test " + std::to_string(k + 1));
     return record;
 }

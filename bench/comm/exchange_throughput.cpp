@@ -1,6 +1,7 @@
 // Exchange throughput of the HID transport against the simulated meter: query exchanges per
 // second and records downloaded per second, at the realistic 1 ms per report and with no delay
 // (the transport's own overhead). Prints figures only.
+#include "records/family_profiles.h"
 #include "comm/linker_usb.h"
 #include "core/spectral_device.h"
 #include "sim/simulated_instrument.h"
@@ -35,7 +36,7 @@ void measure(std::chrono::microseconds report_delay)
     const double query_seconds = seconds_since(start);
 
     start = Clock::now();
-    const auto download = device.records(FAMILY, RECORDS);
+    const auto download = device.records(vx::records::find_family(FAMILY)->memory, RECORDS);
     const double download_seconds = seconds_since(start);
 
     std::printf("report delay %5lld us: %8.0f count queries/s (%.3f ms each), %8.0f records/s "

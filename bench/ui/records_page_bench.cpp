@@ -116,8 +116,8 @@ void fill(int n, bool styled, bool scroll)
 void spectrum_fill(int n, bool styled)
 {
     Bench bench(std::chrono::microseconds{0});
-    ui::SpectrumDialog dialog(bench.device, [] { return true; }, 4, bench.page->mode(), bench.page->unit_numbers(),
-                              bench.page->units(), true);
+    ui::SpectrumDialog dialog(bench.device, [] { return true; }, *records::find_family(4), bench.page->mode(),
+                              bench.page->unit_numbers(), bench.page->units(), records::Language::Chinese);
     dialog.resize(1300, 700);
     dialog.show();
     QCoreApplication::processEvents();

@@ -13,19 +13,19 @@ auto stage(const char* name, F&& call) -> decltype(call())
 }
 } // namespace
 
-ReadWorker::Work make_read_work(SpectralDevice& device, int ui_index)
+ReadWorker::Work make_read_work(SpectralDevice& device, ReadPlan plan)
 {
-    return [&device, ui_index](const ReadWorker::Cancelled& cancelled, const ReadWorker::Report& report) {
+    return [&device, plan](const ReadWorker::Cancelled& cancelled, const ReadWorker::Report& report) {
         if (cancelled())
             throw ReadCancelled();
         ReadResult result;
         result.unit_numbers = stage("units", [&] { return device.units(); });
-        result.mode = (ui_index == 1 || ui_index == 4) ? stage("mode", [&] { return int(device.mode(ui_index)); }) : 0;
+        result.mode = plan.mode ? stage("mode", [&] { return int(device.mode(*plan.mode)); }) : 0;
         if (cancelled())
             throw ReadCancelled();
         const std::uint32_t count = stage("count", [&] { return device.count(); });
         if (count > 0) {
-            Download download = stage("records", [&] { return device.records(ui_index, count, report); });
+            Download download = stage("records", [&] { return device.records(plan.memory, count, report); });
             result.records = std::move(download.records);
             result.names = std::move(download.names);
         }

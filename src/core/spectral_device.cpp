@@ -45,10 +45,10 @@ std::uint32_t SpectralDevice::count()
     return parse_count(_transport.exchange(count_command(), COUNT_REPLY_SIZE, QUERY_TIMEOUT_MS, FUNCTION_QUERY));
 }
 
-std::uint16_t SpectralDevice::mode(int ui_index)
+std::uint16_t SpectralDevice::mode(const ModeCell& cell)
 {
     // Instruments answer the mode read with either memory function, so the reply's is not tested.
-    return parse_mode(_transport.exchange(mode_command(ui_index), MODE_REPLY_SIZE, QUERY_TIMEOUT_MS));
+    return parse_mode(_transport.exchange(mode_command(cell), MODE_REPLY_SIZE, QUERY_TIMEOUT_MS));
 }
 
 Bytes SpectralDevice::read_memory(std::uint64_t address, std::uint16_t count, std::uint8_t function)
@@ -79,11 +79,11 @@ Bytes SpectralDevice::read_block(std::uint64_t address, std::uint64_t count, std
     return gathered;
 }
 
-Download SpectralDevice::records(int ui_index, std::uint32_t count,
+Download SpectralDevice::records(const RecordMemory& memory, std::uint32_t count,
                                  const std::function<void(std::int64_t, std::int64_t)>& progress)
 {
-    const bool named = is_named_family(ui_index);
-    const std::uint8_t function = data_function(ui_index);
+    const bool named = memory.named;
+    const std::uint8_t function = memory.data_function;
     const std::uint64_t data_bytes = std::uint64_t{count} * RECORD_SIZE;
     const std::uint64_t name_bytes = std::uint64_t{count} * NAME_SLOT_SIZE;
     const auto total = static_cast<std::int64_t>(blocks_for(data_bytes) + (named ? blocks_for(name_bytes) : 0));
@@ -101,7 +101,7 @@ Download SpectralDevice::records(int ui_index, std::uint32_t count,
     if (named) {
         Bytes name_area;
         try {
-            name_area = read_block(NAME_AREA, name_bytes, FUNCTION_MEMORY_41, tick);
+            name_area = read_block(NAME_AREA, name_bytes, NAME_FUNCTION, tick);
         } catch (...) {
             throw_wrapping(RecordNameError());
         }

@@ -3,6 +3,7 @@
 // It holds no state besides the transport, so the GUI thread and a read worker may share it;
 // the transport's lock keeps each exchange whole.
 #include "comm/linker_usb.h"
+#include "protocol/memory_command.h"
 #include "protocol/queries.h"
 
 #include <functional>
@@ -21,7 +22,7 @@ public:
 
 struct Download {
     std::vector<Bytes> records;     // 196 bytes each, storage order
-    std::vector<std::string> names; // UTF-8; one per record for families 4 and 6, else empty
+    std::vector<std::string> names; // UTF-8; one per record where the memory keeps names, else empty
 };
 
 class SpectralDevice {
@@ -31,14 +32,14 @@ public:
     protocol::Identity identity();
     protocol::UnitNumbers units();
     std::uint32_t count();
-    std::uint16_t mode(int ui_index);
+    std::uint16_t mode(const protocol::ModeCell& cell);
 
     Bytes read_memory(std::uint64_t address, std::uint16_t count, std::uint8_t function);
     // `progress(bytes gathered, count)` after each block of at most 256 bytes.
     Bytes read_block(std::uint64_t address, std::uint64_t count, std::uint8_t function,
                      const std::function<void(std::uint64_t, std::uint64_t)>& progress = {});
     // `progress(blocks done, total blocks)` once per block across data and name stages.
-    Download records(int ui_index, std::uint32_t count,
+    Download records(const protocol::RecordMemory& memory, std::uint32_t count,
                      const std::function<void(std::int64_t, std::int64_t)>& progress = {});
 
     comm::LinkerUSB& transport() { return _transport; }

@@ -38,14 +38,4 @@ std::string decode_name(ByteView slot)
     return name;
 }
 
-bool is_named_family(int ui_index)
-{
-    return ui_index == 4 || ui_index == 6;
-}
-
-std::uint8_t data_function(int ui_index)
-{
-    return is_named_family(ui_index) ? FUNCTION_MEMORY_41 : FUNCTION_MEMORY_40;
-}
-
 } // namespace vx::protocol

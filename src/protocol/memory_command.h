@@ -24,8 +24,14 @@ Bytes memory_command(std::uint64_t address, std::uint16_t count, std::uint8_t fu
 // as ISO 8859-1, returned as UTF-8.
 std::string decode_name(ByteView slot);
 
-// Families 4 and 6 keep names and read memory with 0x41; the others use 0x40.
-bool is_named_family(int ui_index);
-std::uint8_t data_function(int ui_index);
+// How an instrument's records are read: the memory function of its data area, and whether a
+// name area (always read with 0x41) stands beside it. Which instrument reads which way is the
+// family profile's knowledge.
+struct RecordMemory {
+    std::uint8_t data_function = 0;
+    bool named = false;
+    bool operator==(const RecordMemory&) const = default;
+};
+inline constexpr std::uint8_t NAME_FUNCTION = 0x41;
 
 } // namespace vx::protocol

@@ -18,9 +18,7 @@ constexpr std::uint16_t COUNT_DATA_LENGTH = 4;
 // The key-information data opens with this marker byte.
 constexpr std::uint8_t KEY_INFO_MARKER = 0xA5;
 
-// The mode lives in a 4-byte cell of the instrument's memory; family 1 keeps it elsewhere.
-constexpr std::uint64_t MODE_ADDRESS_FAMILY_1 = 0x38;
-constexpr std::uint64_t MODE_ADDRESS_OTHERS = 0x40;
+// The mode lives in a 4-byte cell of the instrument's memory.
 constexpr std::uint16_t MODE_CELL_SIZE = 4;
 
 Bytes query_command(std::uint16_t item, std::uint16_t data_length)
@@ -84,11 +82,9 @@ std::uint32_t parse_count(const Bytes& reply)
     return read_u32le(reply, 6);
 }
 
-Bytes mode_command(int ui_index)
+Bytes mode_command(const ModeCell& cell)
 {
-    if (ui_index == 1)
-        return memory_command(MODE_ADDRESS_FAMILY_1, MODE_CELL_SIZE, FUNCTION_MEMORY_40);
-    return memory_command(MODE_ADDRESS_OTHERS, MODE_CELL_SIZE, FUNCTION_MEMORY_41);
+    return memory_command(cell.address, MODE_CELL_SIZE, cell.function);
 }
 
 std::uint16_t parse_mode(const Bytes& reply)

@@ -37,8 +37,14 @@ UnitNumbers parse_units(const Bytes& reply); // "unit reply mismatch"; always 60
 Bytes count_command();
 std::uint32_t parse_count(const Bytes& reply); // "count reply mismatch"
 
-// Family 1 reads address 0x38 with function 0x40; every other family 0x40 with 0x41.
-Bytes mode_command(int ui_index);
+// The 4-byte memory cell that holds an instrument's measurement mode, and the memory function
+// that reads it (where a family keeps it is the family profile's knowledge).
+struct ModeCell {
+    std::uint32_t address = 0;
+    std::uint8_t function = 0;
+    bool operator==(const ModeCell&) const = default;
+};
+Bytes mode_command(const ModeCell& cell);
 std::uint16_t parse_mode(const Bytes& reply); // "mode reply mismatch"
 
 } // namespace vx::protocol

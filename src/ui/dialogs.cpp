@@ -41,9 +41,14 @@ ScopedDialogs::~ScopedDialogs()
     g_current = _previous;
 }
 
-void msg(QWidget* parent, bool chinese, const QString& cn, const QString& en)
+void msg(QWidget* parent, Language language, TextId message)
 {
-    dialogs().information(parent, chinese ? QStringLiteral("提示") : QStringLiteral("Tip"), chinese ? cn : en);
+    msg(parent, language, qtext(message, language));
+}
+
+void msg(QWidget* parent, Language language, const QString& message)
+{
+    dialogs().information(parent, qtext(&Texts::tip_title, language), message);
 }
 
 } // namespace vx::ui

@@ -1,6 +1,8 @@
 #pragma once
 // Every modal interaction of the program goes through this seam, so tests can answer it.
 // Production shows QMessageBox / QFileDialog; tests install a scripted answerer.
+#include "ui/ui_texts.h"
+
 #include <QString>
 
 class QWidget;
@@ -34,7 +36,9 @@ private:
     Dialogs* _previous;
 };
 
-// The bilingual information box: title "提示"/"Tip", text cn/en by the language flag.
-void msg(QWidget* parent, bool chinese, const QString& cn, const QString& en);
+// The information box: title "提示"/"Tip" and the message, both in `language`.
+void msg(QWidget* parent, Language language, TextId message);
+// The same with a text the caller has already put in `language`.
+void msg(QWidget* parent, Language language, const QString& message);
 
 } // namespace vx::ui

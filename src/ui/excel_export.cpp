@@ -22,11 +22,11 @@ std::filesystem::path to_path(const QString& file_name)
 }
 
 // The export's progress dialog. Its cancel button only hides it: the export goes on.
-std::unique_ptr<QProgressDialog> export_progress(QWidget* parent, bool chinese, int maximum)
+std::unique_ptr<QProgressDialog> export_progress(QWidget* parent, Language language, int maximum)
 {
     auto dialog = std::make_unique<QProgressDialog>(parent);
-    dialog->setLabelText(chinese ? QStringLiteral("正在导出数据，请等待……") : QStringLiteral("Exporting data, please wait..."));
-    dialog->setCancelButtonText(chinese ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+    dialog->setLabelText(qtext(&Texts::export_progress, language));
+    dialog->setCancelButtonText(qtext(&Texts::cancel, language));
     dialog->setRange(0, maximum);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(0);
@@ -39,8 +39,8 @@ std::unique_ptr<QProgressDialog> export_progress(QWidget* parent, bool chinese, 
 }
 } // namespace
 
-ExcelExport::ExcelExport(QWidget* parent, bool chinese, std::function<QDateTime()> now, ExportSource source)
-    : _parent(parent), _chinese(chinese), _now(std::move(now)), _source(std::move(source))
+ExcelExport::ExcelExport(QWidget* parent, Language language, std::function<QDateTime()> now, ExportSource source)
+    : _parent(parent), _language(language), _now(std::move(now)), _source(std::move(source))
 {
 }
 
@@ -71,9 +71,8 @@ bool ExcelExport::failed()
 
 bool ExcelExport::retry_wanted() const
 {
-    return dialogs().question(_parent, _chinese ? QStringLiteral("提示") : QStringLiteral("Tip"),
-                              _chinese ? QStringLiteral("导出数据失败，是否重新保存数据？")
-                                       : QStringLiteral("Exporting data failed, do you want to save the data again?"));
+    return dialogs().question(_parent, qtext(&Texts::tip_title, _language),
+                              qtext(&Texts::export_failed_question, _language));
 }
 
 ExcelExport::Attempt ExcelExport::attempt()
@@ -81,14 +80,14 @@ ExcelExport::Attempt ExcelExport::attempt()
     if (!_source.has_rows())
         return Attempt::Nothing;
     const QString chosen = dialogs().save_file(
-        _parent, _chinese ? QStringLiteral("保存数据到Excel") : QStringLiteral("Save Data to Excel"),
+        _parent, qtext(&Texts::export_caption, _language),
         proposed_file_name(_now()), QStringLiteral("Excel(*.xls)"));
     if (chosen.isEmpty())
         return Attempt::Failed;
     if (!write_workbook(with_xls_suffix(chosen)))
         return Attempt::Failed;
     _source.clear();
-    msg(_parent, _chinese, QStringLiteral("导出数据成功！"), QStringLiteral("Exporting data success!"));
+    msg(_parent, _language, &Texts::export_success);
     return Attempt::Saved;
 }
 
@@ -96,19 +95,17 @@ bool ExcelExport::write_workbook(const QString& file_name)
 {
     // Taken in one piece before the progress dialog lets events through, so the file holds the
     // table as it was when the user chose the name.
-    const QStringList header = _source.header();
-    const std::vector<QStringList> rows = _source.rows();
-    auto progress = export_progress(_parent, _chinese, _source.progress_maximum());
+    const records::Sheet table = _source.sheet();
+    auto progress = export_progress(_parent, _language, _source.progress_maximum());
     try {
         xls::Workbook workbook;
         xls::Sheet& sheet = workbook.add_sheet("Sheet1");
-        for (int column = 0; column < header.size(); ++column)
-            sheet.write(0, static_cast<std::uint32_t>(column), header[column].toStdString());
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const QStringList& cells = rows[r];
-            for (int column = 0; column < cells.size(); ++column)
-                sheet.write(static_cast<std::uint32_t>(r + 1), static_cast<std::uint32_t>(column),
-                            cells[column].toStdString());
+        for (std::size_t column = 0; column < table.header.size(); ++column)
+            sheet.write(0, static_cast<std::uint32_t>(column), table.header[column]);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            const std::vector<records::SheetCell>& cells = table.rows[r];
+            for (std::size_t column = 0; column < cells.size(); ++column)
+                sheet.write(static_cast<std::uint32_t>(r + 1), static_cast<std::uint32_t>(column), cells[column].text);
             progress->setValue(static_cast<int>(r) + _source.progress_offset);
         }
         workbook.save(to_path(file_name));
@@ -130,24 +127,15 @@ QString with_xls_suffix(const QString& name)
     return name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".xls");
 }
 
-QString flattened_header(const QString& header)
+std::vector<records::SheetCell> table_row_cells(const QTableWidget& table, int row, int columns)
 {
-    QString text = header;
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QStringLiteral("cm²"), QStringLiteral("c㎡"));
-    text.replace(QStringLiteral("m²"), QStringLiteral("㎡"));
-    return text;
-}
-
-QStringList table_row_texts(const QTableWidget& table, int row, int columns)
-{
-    QStringList texts;
-    texts.reserve(columns);
+    std::vector<records::SheetCell> cells;
+    cells.reserve(static_cast<std::size_t>(std::max(columns, 0)));
     for (int column = 0; column < columns; ++column) {
         const QTableWidgetItem* item = table.item(row, column);
-        texts << (item ? item->text() : QString());
+        cells.push_back(records::SheetCell{item ? item->text().toStdString() : std::string(), std::nullopt, 0});
     }
-    return texts;
+    return cells;
 }
 
 } // namespace vx::ui

@@ -3,6 +3,9 @@
 // dialog do it: proposed name, save-file dialog, ".xls" suffix, progress dialog, one sheet
 // "Sheet1" of text cells, the success message, and the question to try again after a failure.
 // Every path through a table with rows ends with the rows handed to the file or dropped.
+#include "records/sheet.h"
+#include "ui/ui_texts.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -19,8 +22,7 @@ namespace vx::ui {
 // attempt, since the owner's rows may change while a dialog is open.
 struct ExportSource {
     std::function<bool()> has_rows;                  // false: nothing to export
-    std::function<QStringList()> header;             // sheet row 0, texts as written
-    std::function<std::vector<QStringList>()> rows;  // sheet rows 1, 2, ...
+    std::function<records::Sheet()> sheet;           // header in sheet row 0, rows from row 1
     std::function<int()> progress_maximum;
     int progress_offset = 0;                         // progress value after data row i is i + offset
     std::function<void()> clear;                     // empties the table
@@ -28,7 +30,7 @@ struct ExportSource {
 
 class ExcelExport {
 public:
-    ExcelExport(QWidget* parent, bool chinese, std::function<QDateTime()> now, ExportSource source);
+    ExcelExport(QWidget* parent, Language language, std::function<QDateTime()> now, ExportSource source);
 
     // The export: true when a workbook was written and the table emptied; false when there was
     // nothing to export or the user gave the export up (the table is then empty too).
@@ -44,7 +46,7 @@ private:
     bool write_workbook(const QString& file_name);
 
     QWidget* _parent;
-    bool _chinese;
+    Language _language;
     std::function<QDateTime()> _now;
     ExportSource _source;
 };
@@ -53,9 +55,7 @@ private:
 QString proposed_file_name(const QDateTime& now);
 // `name` with ".xls" appended unless it already ends so, in any letter case.
 QString with_xls_suffix(const QString& name);
-// A header as one sheet line: line breaks become spaces, "cm²" "c㎡" and "m²" "㎡".
-QString flattened_header(const QString& header);
 // The texts of columns 0 .. columns-1 of a table row; empty text for a cell without an item.
-QStringList table_row_texts(const QTableWidget& table, int row, int columns);
+std::vector<records::SheetCell> table_row_cells(const QTableWidget& table, int row, int columns);
 
 } // namespace vx::ui

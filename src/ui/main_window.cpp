@@ -19,8 +19,6 @@
 namespace vx::ui {
 namespace {
 
-const QString KEY_INFO_CN = QStringLiteral("读取关键信息失败!");
-const QString KEY_INFO_EN = QStringLiteral("Failed to read key infomation!");
 const QString LED_ON = QStringLiteral("led_on.png");
 const QString LED_OFF = QStringLiteral("led_off.png");
 
@@ -34,10 +32,12 @@ QString image_path(const char* name)
     return QString::fromStdU16String((config::resource_dir() / "image" / name).u16string());
 }
 
+using records::InitializationError;
+
 // Opening the transport or reading the key information failed, or the page failed unclassified.
 InitializationError key_info_failure()
 {
-    return InitializationError(KEY_INFO_CN, KEY_INFO_EN);
+    return InitializationError(&Texts::key_info_failure);
 }
 
 struct BusyUntilReturn {
@@ -72,8 +72,8 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
     _status->setFixedHeight(30);
     _status->setAlignment(Qt::AlignCenter);
     _show_status(false);
-    _en = new QPushButton(QStringLiteral("English"), this);
-    _zh = new QPushButton(QStringLiteral("中文"), this);
+    _en = new QPushButton(qtext(&Texts::language_name, Language::English), this);
+    _zh = new QPushButton(qtext(&Texts::language_name, Language::Chinese), this);
     // The window is a dialog: keep Enter from pressing a language button.
     _en->setAutoDefault(false);
     _zh->setAutoDefault(false);
@@ -89,8 +89,8 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
         _load_errors.push_back(error);
     }
 
-    connect(_en, &QPushButton::clicked, this, [this] { language(false); });
-    connect(_zh, &QPushButton::clicked, this, [this] { language(true); });
+    connect(_en, &QPushButton::clicked, this, [this] { language(Language::English); });
+    connect(_zh, &QPushButton::clicked, this, [this] { language(Language::Chinese); });
 
     _timer = new QTimer(this);
     connect(_timer, &QTimer::timeout, this, &MainWindow::poll);
@@ -126,9 +126,9 @@ bool MainWindow::polling() const
     return _timer->isActive();
 }
 
-void MainWindow::language(bool chinese)
+void MainWindow::language(Language language)
 {
-    _page->set_language(chinese);
+    _page->set_language(language);
 }
 
 void MainWindow::poll()
@@ -188,7 +188,7 @@ void MainWindow::_initialization_failed(const InitializationError& error)
     _disconnect();
     ++_init_failures;
     bool show = false;
-    if (!error.retryable) {
+    if (!error.retryable()) {
         _blocked_present = true;
         show = true;
     } else if (_init_failures >= FAILURES_BEFORE_MESSAGE && !_failure_notified) {
@@ -196,7 +196,7 @@ void MainWindow::_initialization_failed(const InitializationError& error)
         show = true;
     }
     if (show) {
-        msg(this, _page->chinese(), error.cn, error.en);
+        msg(this, _page->language(), error.message());
     }
 }
 
@@ -255,7 +255,7 @@ void MainWindow::_show_status(bool on)
 void MainWindow::_report_load_errors()
 {
     if (const auto report = config_load_report(_load_errors)) {
-        msg(this, _page->chinese(), report->cn, report->en);
+        msg(this, _page->language(), _page->language() == Language::Chinese ? report->cn : report->en);
     }
 }
 

@@ -7,7 +7,8 @@
 #include "config/tables.h"
 #include "core/spectral_device.h"
 #include "platform/hid_hotplug.h"
-#include "ui/initialization_error.h"
+#include "records/identification.h"
+#include "ui/ui_texts.h"
 
 #include <QDialog>
 #include <QPixmap>
@@ -34,7 +35,7 @@ public:
     ~MainWindow() override;
 
     // Hands the language to the page; window title and button labels stay as they are.
-    void language(bool chinese);
+    void language(Language language);
     // One supervision step: initialize a present instrument that is not ready, forget an absent one.
     void poll();
     // The device-change callback: "removal" forgets the instrument at once, anything else
@@ -64,7 +65,7 @@ protected:
 
 private:
     void _initialize();
-    void _initialization_failed(const InitializationError& error);
+    void _initialization_failed(const records::InitializationError& error);
     void _disconnect();
     void _show_status(bool on);
     void _report_load_errors();

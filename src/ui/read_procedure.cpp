@@ -1,6 +1,6 @@
 #include "ui/read_procedure.h"
 
-#include "core/spectral_device.h"
+#include "records/read.h"
 #include "ui/dialogs.h"
 
 #include <QCoreApplication>
@@ -39,49 +39,17 @@ void run_next_job()
 }
 } // namespace
 
-std::optional<Bilingual> read_failure_message(const std::exception_ptr& failure)
+void report_read_failure(QWidget* parent, Language language, const std::exception_ptr& failure)
 {
-    if (has_in_chain<core::ReadCancelled>(failure))
-        return std::nullopt;
-    std::string stage = "records";
-    std::exception_ptr cause = failure;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const core::ReadStageError& e) {
-        stage = e.stage();
-        cause = e.cause();
-    } catch (...) {
-    }
-    if (stage == "units")
-        return Bilingual{"读取单位编号失败!", "Failed to read unit no!"};
-    if (stage == "mode")
-        return Bilingual{"读取模式失败!", "Failed to read mode!"};
-    if (stage == "count")
-        return Bilingual{"读取记录数量失败!", "Failed to Read Record Number！"};
-    bool name_failure = false;
-    try {
-        if (cause)
-            std::rethrow_exception(cause);
-    } catch (const core::RecordNameError&) {
-        name_failure = true;
-    } catch (...) {
-    }
-    if (name_failure)
-        return Bilingual{"读取记录名称失败!", "Failed to Read Record Name！"};
-    return Bilingual{"读取记录数据失败!", "Failed to Read Record Data！"};
+    if (const auto message = records::read_failure_text(failure))
+        msg(parent, language, *message);
 }
 
-void report_read_failure(QWidget* parent, bool chinese, const std::exception_ptr& failure)
-{
-    if (const auto message = read_failure_message(failure))
-        msg(parent, chinese, QString::fromUtf8(message->cn), QString::fromUtf8(message->en));
-}
-
-QProgressDialog* create_read_progress(QWidget* parent, bool chinese)
+QProgressDialog* create_read_progress(QWidget* parent, Language language)
 {
     auto* dialog = new QProgressDialog(parent);
-    dialog->setLabelText(chinese ? QStringLiteral("正在读取记录，请等待……") : QStringLiteral("Reading record, please wait..."));
-    dialog->setCancelButtonText(chinese ? QStringLiteral("取消") : QStringLiteral("Cancel"));
+    dialog->setLabelText(qtext(&Texts::read_progress, language));
+    dialog->setCancelButtonText(qtext(&Texts::cancel, language));
     dialog->setRange(0, 0); // busy indicator until the download reports its size
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAutoClose(false);

@@ -3,14 +3,15 @@
 // the progress dialog, starting the worker on the pool with queued connections back to the
 // owner, the failure messages and the clean-up.
 //
-//   _read_progress = create_read_progress(this, _chinese);
-//   _read_worker = std::make_unique<ReadJob>(core::make_read_work(device, ui_index));
+//   _read_progress = create_read_progress(this, _language);
+//   _read_worker = std::make_unique<ReadJob>(records::read_work(device, family));
 //   connect_read(*_read_worker, _read_progress, this);   // cancel + the four slots, queued
 //   _read_worker->start(*_read_pool);
 //   ...
-//   void _read_failed(const std::exception_ptr& e) { report_read_failure(this, _chinese, e); }
+//   void _read_failed(const std::exception_ptr& e) { report_read_failure(this, _language, e); }
 //   void _read_finished() { close_read_progress(_read_progress); _read_worker.reset(); ... }
 #include "core/read_worker.h"
+#include "ui/ui_texts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,22 +24,13 @@
 
 namespace vx::ui {
 
-// One fixed message pair (UTF-8 literals).
-struct Bilingual {
-    const char* cn;
-    const char* en;
-};
-
-// The message that ends a failed read, or nothing when the user cancelled (a ReadCancelled
-// anywhere in the failure's chain of causes).
-std::optional<Bilingual> read_failure_message(const std::exception_ptr& failure);
-
-// Shows that message with msg() over `parent`; a cancel shows nothing.
-void report_read_failure(QWidget* parent, bool chinese, const std::exception_ptr& failure);
+// Shows the message that ends a failed read (records::read_failure_text) with msg() over
+// `parent`; a cancel shows nothing.
+void report_read_failure(QWidget* parent, Language language, const std::exception_ptr& failure);
 
 // The read's progress dialog, shown at once: busy indicator (range 0..0), cancel button,
 // window-modal, neither closing nor resetting itself at the maximum. Belongs to `parent`.
-QProgressDialog* create_read_progress(QWidget* parent, bool chinese);
+QProgressDialog* create_read_progress(QWidget* parent, Language language);
 
 // Range 0..total, then value; nothing when the dialog is gone or was cancelled.
 void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total);

@@ -1,7 +1,6 @@
 #include "ui/records_page.h"
 
 #include "ui/dialogs.h"
-#include "ui/page_texts.h"
 #include "ui/read_procedure.h"
 #include "ui/row_widget_table.h"
 
@@ -18,7 +17,6 @@
 #include <QVBoxLayout>
 
 namespace vx::ui {
-using page_texts::text;
 
 namespace {
 template <class Load>
@@ -126,22 +124,22 @@ void RecordsPage::build_ui()
 
 void RecordsPage::retitle()
 {
-    _info_box->setTitle(text(page_texts::INFO_BOX, _chinese));
-    _sn_label->setText(text(page_texts::SN_LABEL, _chinese));
-    _ver_label->setText(text(page_texts::VERSION_LABEL, _chinese));
-    _read_btn->setText(text(page_texts::READ_BUTTON, _chinese));
-    _clear_btn->setText(text(page_texts::CLEAR_BUTTON, _chinese));
-    _export_btn->setText(text(page_texts::EXPORT_BUTTON, _chinese));
-    _spectral_btn->setText(text(page_texts::SPECTRAL_BUTTON, _chinese));
+    _info_box->setTitle(qtext(&Texts::info_box, _language));
+    _sn_label->setText(qtext(&Texts::sn_label, _language));
+    _ver_label->setText(qtext(&Texts::version_label, _language));
+    _read_btn->setText(qtext(&Texts::read_button, _language));
+    _clear_btn->setText(qtext(&Texts::clear_button, _language));
+    _export_btn->setText(qtext(&Texts::export_button, _language));
+    _spectral_btn->setText(qtext(&Texts::spectral_button, _language));
 }
 
-void RecordsPage::set_language(bool chinese)
+void RecordsPage::set_language(Language language)
 {
-    _chinese = chinese;
+    _language = language;
     retitle();
     update_headers();
-    const QString no_flash = QString::fromUtf8(chinese ? protocol::NO_FLASH_CN : protocol::NO_FLASH_EN);
-    const QString delete_text = text(page_texts::DELETE_BUTTON, chinese);
+    const QString no_flash = qtext(&Texts::no_flicker, language);
+    const QString delete_text = qtext(&Texts::delete_button, language);
     const int last = _table->columnCount() - 1;
     for (int row = 0; row < _table->rowCount(); ++row) {
         for (int column = 0; column < last; ++column) {
@@ -169,7 +167,7 @@ void RecordsPage::clear_records()
 {
     if (_table->rowCount() == 0)
         return;
-    if (dialogs().question(this, text(page_texts::QUESTION_TITLE, _chinese), text(page_texts::CLEAR_QUESTION, _chinese)))
+    if (dialogs().question(this, qtext(&Texts::tip_title, _language), qtext(&Texts::clear_question, _language)))
         remove_all_rows();
 }
 
@@ -180,7 +178,7 @@ void RecordsPage::remove_all_rows()
 
 void RecordsPage::edit_name(int row, int col)
 {
-    if (!has_name_column(_ui_index) || col != 0)
+    if (!_family || !_family->keeps_names() || col != 0)
         return;
     if (QTableWidgetItem* item = _table->item(row, 0))
         _table->editItem(item);

@@ -6,7 +6,9 @@
 #include "core/spectral_device.h"
 #include "protocol/queries.h"
 #include "protocol/record_values.h"
-#include "ui/layouts.h"
+#include "records/family_profiles.h"
+#include "records/record_set.h"
+#include "ui/ui_texts.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -56,8 +58,8 @@ public:
     // Forgets the instrument: fields, rows, family, mode and unit numbers.
     void clear_device();
 
-    // Layouts. spec() throws UnsupportedLayout when the family and mode have none.
-    const Layout& spec() const;
+    // Layouts. spec() throws records::UnsupportedLayout when the family and mode have none.
+    const records::ModeProfile& spec() const;
     void update_headers();
     QString formatted(const protocol::Value& value, int index) const;
 
@@ -67,7 +69,7 @@ public:
     void delete_button(QPushButton* button);
     void clear_records();
     void edit_name(int row, int col);
-    void set_language(bool chinese);
+    void set_language(Language language);
 
     // Export to an .xls workbook; see ExcelExport for the outcomes.
     bool export_excel();
@@ -81,8 +83,10 @@ public:
     // Opens the spectrum dialog (defined in records_page_spectrum.cpp).
     void open_spectrum();
 
-    bool chinese() const { return _chinese; }
-    int ui_index() const { return _ui_index; }
+    Language language() const { return _language; }
+    // The identified family's number, 0 while no instrument is identified.
+    int ui_index() const { return _family ? _family->ui_index : 0; }
+    const records::FamilyProfile* family() const { return _family; }
     int mode() const { return _mode; }
     const protocol::UnitNumbers& unit_numbers() const { return _unit_numbers; }
     const config::UnitCatalogue& units() const { return _units; }
@@ -116,7 +120,6 @@ public:
 private:
     // One row before it becomes widgets: the name (named families) and the measurement cells.
     struct RowTexts {
-        QString name;
         std::vector<QString> cells;
         std::vector<bool> no_flash;
     };
@@ -124,7 +127,6 @@ private:
     void build_ui();
     void retitle();
     RowTexts row_texts(protocol::ByteView raw, const QString& name);
-    QString probe_name(protocol::ByteView raw);
     // Adds the rows at the end in one step and scrolls to the bottom once.
     void place_rows(const std::vector<RowTexts>& rows);
     QPushButton* make_delete_button();
@@ -135,14 +137,14 @@ private:
     std::function<bool()> _connected;
     std::function<QDateTime()> _now;
 
-    bool _chinese = true;
-    int _ui_index = 0;
+    Language _language = records::FIRST_LANGUAGE;
+    const records::FamilyProfile* _family = nullptr;
     int _mode = 0;
     protocol::UnitNumbers _unit_numbers;
     config::UnitCatalogue _units;
     config::ProbeTable _probes;
     std::vector<config::ConfigError> _load_errors;
-    int _kr20_group = 0;
+    records::ProbeNamer _probe_names{_probes}; // KR-20 bands count on within one load
 
     std::unique_ptr<ReadJob> _read_worker;
     QPointer<QProgressDialog> _read_progress;

@@ -1,4 +1,5 @@
 // The records page's export: every column but the operation column, headers on one line.
+#include "records/columns.h"
 #include "ui/excel_export.h"
 #include "ui/records_page.h"
 
@@ -10,21 +11,17 @@ ExportSource page_source(QTableWidget* table)
 {
     ExportSource source;
     source.has_rows = [table] { return table->rowCount() > 0; };
-    source.header = [table] {
-        QStringList texts;
-        for (int column = 0; column < table->columnCount() - 1; ++column) {
-            const QTableWidgetItem* item = table->horizontalHeaderItem(column);
-            texts << flattened_header(item ? item->text() : QString());
-        }
-        return texts;
-    };
-    source.rows = [table] {
-        std::vector<QStringList> rows;
-        rows.reserve(static_cast<std::size_t>(table->rowCount()));
+    source.sheet = [table] {
+        records::Sheet sheet;
         const int columns = std::max(0, table->columnCount() - 1);
+        for (int column = 0; column < columns; ++column) {
+            const QTableWidgetItem* item = table->horizontalHeaderItem(column);
+            sheet.header.push_back(records::flattened_header(item ? item->text().toStdString() : std::string()));
+        }
+        sheet.rows.reserve(static_cast<std::size_t>(table->rowCount()));
         for (int row = 0; row < table->rowCount(); ++row)
-            rows.push_back(table_row_texts(*table, row, columns));
-        return rows;
+            sheet.rows.push_back(table_row_cells(*table, row, columns));
+        return sheet;
     };
     source.progress_maximum = [table] { return table->rowCount(); };
     source.progress_offset = 0;
@@ -35,12 +32,12 @@ ExportSource page_source(QTableWidget* table)
 
 bool RecordsPage::export_excel()
 {
-    return ExcelExport(this, _chinese, _now, page_source(_table)).run();
+    return ExcelExport(this, _language, _now, page_source(_table)).run();
 }
 
 bool RecordsPage::export_failed()
 {
-    return ExcelExport(this, _chinese, _now, page_source(_table)).failed();
+    return ExcelExport(this, _language, _now, page_source(_table)).failed();
 }
 
 } // namespace vx::ui

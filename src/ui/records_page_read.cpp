@@ -1,7 +1,6 @@
 // The records page's side of a background read.
-#include "core/read_work.h"
+#include "records/read.h"
 #include "ui/dialogs.h"
-#include "ui/page_texts.h"
 #include "ui/read_procedure.h"
 #include "ui/records_page.h"
 
@@ -10,13 +9,12 @@
 #include <QTableWidget>
 
 namespace vx::ui {
-using page_texts::text;
 
 bool RecordsPage::prepare_import()
 {
     if (_table->rowCount() == 0)
         return true;
-    if (dialogs().question(this, text(page_texts::QUESTION_TITLE, _chinese), text(page_texts::IMPORT_QUESTION, _chinese)))
+    if (dialogs().question(this, qtext(&Texts::tip_title, _language), qtext(&Texts::import_question, _language)))
         export_excel(); // whatever its outcome, the table is empty afterwards
     else
         remove_all_rows();
@@ -25,14 +23,15 @@ bool RecordsPage::prepare_import()
 
 void RecordsPage::read_records()
 {
-    // The question comes only when a read can start.
-    if (_read_worker || !_connected())
+    // The question comes only when a read can start. A ready instrument is an identified one;
+    // without a family there is nothing to read by.
+    if (_read_worker || !_connected() || !_family)
         return;
     prepare_import();
     _set_read_enabled(false);
-    _read_progress = create_read_progress(this, _chinese);
-    const int ui_index = _ui_index; // the work keeps the family it started with
-    _read_worker = std::make_unique<ReadJob>(core::make_read_work(_device, ui_index));
+    _read_progress = create_read_progress(this, _language);
+    // The work keeps the family it started with.
+    _read_worker = std::make_unique<ReadJob>(records::read_work(_device, *_family));
     connect_read(*_read_worker, _read_progress, this);
     _read_worker->start(*_read_pool);
 }
@@ -53,10 +52,10 @@ void RecordsPage::_records_loaded(const core::ReadResult& result)
     _unit_numbers = result.unit_numbers;
     _mode = result.mode;
     update_headers();
-    _kr20_group = 0;
-    if (_ui_index != 0 && !find_layout(_ui_index, _mode)) {
+    _probe_names.restart();
+    if (_family && !_family->find_mode(_mode)) {
         // The instrument was switched to a mode the program has no layout for.
-        msg(this, _chinese, QString::fromUtf8(page_texts::UNSUPPORTED_MODE.cn), QString::fromUtf8(page_texts::UNSUPPORTED_MODE.en));
+        msg(this, _language, &Texts::unsupported_mode);
         return;
     }
     // Rows are built from what arrived; the rows before a record that fails stay.
@@ -74,12 +73,12 @@ void RecordsPage::_records_loaded(const core::ReadResult& result)
     }
     place_rows(rows);
     if (failed)
-        msg(this, _chinese, QString::fromUtf8(page_texts::DATA_FAILURE.cn), QString::fromUtf8(page_texts::DATA_FAILURE.en));
+        msg(this, _language, &Texts::data_failure);
 }
 
 void RecordsPage::_read_failed(const std::exception_ptr& failure)
 {
-    report_read_failure(this, _chinese, failure);
+    report_read_failure(this, _language, failure);
 }
 
 void RecordsPage::_read_finished()

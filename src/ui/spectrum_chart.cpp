@@ -52,7 +52,7 @@ void SpectrumChart::paintEvent(QPaintEvent* event)
         painter.drawText(box, Qt::AlignCenter, QString::number(nm));
     }
     painter.drawText(QRectF(0, 0.9 * h, w, 0.1 * h), Qt::AlignCenter,
-                     _chinese ? QStringLiteral("波段(nm)") : QStringLiteral("Wavelength(nm)"));
+                     qtext(&Texts::wavelength_axis, _language));
 
     // Fixed fractions of the scale maximum: the top edge always stands for it.
     const double label_x = left - 0.07 * w;
@@ -66,7 +66,7 @@ void SpectrumChart::paintEvent(QPaintEvent* event)
     painter.translate(0.08 * w, 0.5 * h);
     painter.rotate(-90);
     painter.drawText(QRectF(-0.15 * h, -Y_TITLE_HEIGHT / 2.0, 0.3 * h, Y_TITLE_HEIGHT), Qt::AlignCenter,
-                     _chinese ? QStringLiteral("功率") : QStringLiteral("Power"));
+                     qtext(&Texts::power_axis, _language));
     painter.restore();
 
     const SpectrumCurves& curves = *_curves;

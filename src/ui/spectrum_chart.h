@@ -2,6 +2,7 @@
 // The spectrum chart: every shown record's 400-700 nm spectrum as a line over a dashed grid,
 // scaled to the largest shown value. It draws the owner's curve list and keeps no data itself.
 #include "ui/spectrum_curve.h"
+#include "ui/ui_texts.h"
 
 #include <QWidget>
 
@@ -19,8 +20,8 @@ public:
     void reset_curves() { _curves = &_own_curves; }
     const SpectrumCurves& curves() const { return *_curves; }
 
-    void set_chinese(bool chinese) { _chinese = chinese; }
-    bool chinese() const { return _chinese; }
+    void set_language(Language language) { _language = language; }
+    Language language() const { return _language; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,7 +29,7 @@ protected:
 private:
     SpectrumCurves _own_curves; // empty until the owner hands its list
     const SpectrumCurves* _curves = &_own_curves;
-    bool _chinese = true;
+    Language _language = records::FIRST_LANGUAGE;
 };
 
 } // namespace vx::ui

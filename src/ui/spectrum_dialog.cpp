@@ -1,14 +1,12 @@
 #include "ui/spectrum_dialog.h"
 
-#include "core/read_work.h"
-#include "protocol/record_values.h"
+#include "records/read.h"
+#include "records/record_set.h"
+#include "records/sheets.h"
 #include "ui/dialogs.h"
 #include "ui/excel_export.h"
-#include "ui/layouts.h"
-#include "ui/page_texts.h"
 #include "ui/row_widget_table.h"
 #include "ui/spectrum_chart.h"
-#include "ui/value_text.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,62 +24,23 @@
 
 namespace vx::ui {
 namespace {
-// The dialog's own texts; the buttons, questions and failures read as on the records page.
-constexpr Bilingual NUMBER_HEADER{"序号", "NO"};
-constexpr Bilingual NAME_HEADER{NAME_HEADER_CN, NAME_HEADER_EN};
-constexpr Bilingual CURVE_HEADER{"曲线", "Curve"};
-constexpr Bilingual OPERATION_HEADER{OPERATION_HEADER_CN, OPERATION_HEADER_EN};
-using page_texts::CLEAR_BUTTON;
-using page_texts::CLEAR_QUESTION;
-using page_texts::DATA_FAILURE;
-using page_texts::DELETE_BUTTON;
-using page_texts::EXPORT_BUTTON;
-using page_texts::IMPORT_QUESTION;
-using page_texts::QUESTION_TITLE;
-using page_texts::READ_BUTTON;
-constexpr Bilingual WINDOW_TITLE = page_texts::SPECTRAL_BUTTON;
-
-constexpr int PPFD_MODE = 1;
-constexpr int NAMED_FAMILY = 4; // the only family with names that reaches this dialog
-constexpr int FIRST_WAVELENGTH = 400;
-constexpr int WAVELENGTH_STEP = 10;
-
-// The 31 spectral values of a record; a sentinel in a spectral slot counts as 0.
-std::vector<double> spectrum_of(const std::vector<std::uint8_t>& record, int start, bool chinese)
-{
-    const std::vector<protocol::Value> values = protocol::record_floats(record, chinese);
-    std::vector<double> spectrum(SPECTRUM_POINTS, 0.0);
-    for (int j = 0; j < SPECTRUM_POINTS; ++j)
-        if (const auto* number = std::get_if<double>(&values.at(static_cast<std::size_t>(start + j))))
-            spectrum[static_cast<std::size_t>(j)] = *number;
-    return spectrum;
-}
+using records::SPECTRUM_POINTS;
 } // namespace
 
-int spectrum_start_slot(int ui_index, int mode)
-{
-    return (ui_index == 1 || ui_index == 4) && mode == PPFD_MODE ? 0 : 15;
-}
-
-SpectrumUnitError::SpectrumUnitError(int unit_index)
-    : std::runtime_error("no catalogue unit for spectral unit index " + std::to_string(unit_index))
-{
-}
-
-SpectrumDialog::SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected, int ui_index, int mode,
-                               protocol::UnitNumbers unit_numbers, config::UnitCatalogue units, bool chinese,
-                               QWidget* parent)
+SpectrumDialog::SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected,
+                               const records::FamilyProfile& family, int mode, protocol::UnitNumbers unit_numbers,
+                               config::UnitCatalogue units, Language language, QWidget* parent)
     : QDialog(parent),
       _device(device),
       _connected(std::move(connected)),
-      _ui_index(ui_index),
+      _family(family),
       _mode(mode),
       _unit_numbers(std::move(unit_numbers)),
       _units(std::move(units)),
-      _chinese(chinese),
+      _language(language),
       _read_pool(QThreadPool::globalInstance())
 {
-    setWindowTitle(text(WINDOW_TITLE.cn, WINDOW_TITLE.en));
+    setWindowTitle(text(&Texts::spectral_button));
     if (const QScreen* where = screen()) {
         const QRect available = where->availableGeometry();
         resize(available.width(), std::max(500, available.height() - 100));
@@ -111,16 +70,16 @@ void SpectrumDialog::build_widgets()
 
     auto* bar = new QHBoxLayout;
     bar->addStretch();
-    const auto make_button = [this, bar](const Bilingual& label) {
-        auto* button = new QPushButton(text(label.cn, label.en), this);
+    const auto make_button = [this, bar](TextId label) {
+        auto* button = new QPushButton(text(label), this);
         button->setMinimumSize(200, 35);
         button->setAutoDefault(false); // Enter in the table must not start a read or a clear
         bar->addWidget(button);
         return button;
     };
-    _read_btn = make_button(READ_BUTTON);
-    _clear_btn = make_button(CLEAR_BUTTON);
-    _export_btn = make_button(EXPORT_BUTTON);
+    _read_btn = make_button(&Texts::read_button);
+    _clear_btn = make_button(&Texts::clear_button);
+    _export_btn = make_button(&Texts::export_button);
     layout->addLayout(bar);
 
     _table = new RowWidgetTable(this); // the row widgets show only in view
@@ -131,14 +90,14 @@ void SpectrumDialog::build_widgets()
     layout->addWidget(_table, 3);
 
     _chart = new SpectrumChart(this);
-    _chart->set_chinese(_chinese);
+    _chart->set_language(_language);
     _chart->set_curves(_curves);
     layout->addWidget(_chart, 2);
 }
 
-QString SpectrumDialog::text(const char* cn, const char* en) const
+QString SpectrumDialog::text(TextId id) const
 {
-    return QString::fromUtf8(_chinese ? cn : en);
+    return qtext(id, _language);
 }
 
 int SpectrumDialog::data_rows() const
@@ -163,12 +122,10 @@ QCheckBox* SpectrumDialog::all_curves_box() const
 
 void SpectrumDialog::setup_header()
 {
-    QStringList titles{text(NUMBER_HEADER.cn, NUMBER_HEADER.en)};
-    if (_ui_index == NAMED_FAMILY)
-        titles << text(NAME_HEADER.cn, NAME_HEADER.en);
-    for (int j = 0; j < SPECTRUM_POINTS; ++j)
-        titles << QString::number(FIRST_WAVELENGTH + WAVELENGTH_STEP * j) + QStringLiteral("nm");
-    titles << text(CURVE_HEADER.cn, CURVE_HEADER.en) << text(OPERATION_HEADER.cn, OPERATION_HEADER.en);
+    QStringList titles;
+    for (const std::string& title : records::spectrum_header(_family, _language))
+        titles << qstring(title);
+    titles << text(&Texts::curve_header) << text(&Texts::operation_header);
 
     _table->setColumnCount(static_cast<int>(titles.size()));
     _table->setRowCount(1); // drops every data row, keeps the header row
@@ -210,15 +167,9 @@ void SpectrumDialog::fit_column_width(int width)
 
 QStringList SpectrumDialog::spectrum_texts(const std::vector<double>& values) const
 {
-    if (values.size() != SPECTRUM_POINTS)
-        throw std::invalid_argument("a spectrum holds 31 values");
     QStringList cells;
-    for (int j = 0; j < SPECTRUM_POINTS; ++j) {
-        const config::Unit* unit = unit_for(SPECTRUM_UNIT_INDEX + j, _unit_numbers, _units);
-        if (!unit)
-            throw SpectrumUnitError(SPECTRUM_UNIT_INDEX + j);
-        cells << value_text(values[static_cast<std::size_t>(j)], unit->decimals);
-    }
+    for (const records::SheetCell& cell : records::spectrum_cells(values, _unit_numbers, _units))
+        cells << qstring(cell.text);
     return cells;
 }
 
@@ -237,7 +188,7 @@ void SpectrumDialog::place_row(int row, const QStringList& cells, SpectrumCurve 
 {
     int column = 0;
     _table->setItem(row, column++, new QTableWidgetItem(QString::number(row))); // not renumbered later
-    if (_ui_index == NAMED_FAMILY)
+    if (_family.keeps_names())
         _table->setItem(row, column++, new QTableWidgetItem(curve.name));
     for (const QString& cell : cells) {
         fit_column_width(cell);
@@ -249,7 +200,7 @@ void SpectrumDialog::place_row(int row, const QStringList& cells, SpectrumCurve 
     connect(shown, &QCheckBox::clicked, this, [this, shown] { toggle_curve(shown); });
     _table->setCellWidget(row, column++, shown);
 
-    auto* remove = new QPushButton(text(DELETE_BUTTON.cn, DELETE_BUTTON.en));
+    auto* remove = new QPushButton(text(&Texts::delete_button));
     remove->setStyleSheet(QStringLiteral("min-height:12px;padding:0"));
     remove->setAutoDefault(false); // Enter in the table must not delete a curve
     connect(remove, &QPushButton::clicked, this, [this, remove] { delete_curve(remove); });
@@ -271,7 +222,7 @@ bool SpectrumDialog::prepare_import()
 {
     if (data_rows() == 0)
         return true;
-    if (dialogs().question(this, text(QUESTION_TITLE.cn, QUESTION_TITLE.en), text(IMPORT_QUESTION.cn, IMPORT_QUESTION.en)))
+    if (dialogs().question(this, text(&Texts::tip_title), text(&Texts::import_question)))
         export_excel(); // ends at the header row alone, whatever its outcome
     else
         reset_to_header();
@@ -284,8 +235,8 @@ void SpectrumDialog::read_records()
         return;
     prepare_import();
     _set_read_enabled(false);
-    _read_progress = create_read_progress(this, _chinese);
-    _read_worker = std::make_unique<ReadJob>(core::make_read_work(_device, _ui_index));
+    _read_progress = create_read_progress(this, _language);
+    _read_worker = std::make_unique<ReadJob>(records::read_work(_device, _family));
     connect_read(*_read_worker, _read_progress, this);
     _read_worker->start(*_read_pool);
 }
@@ -309,16 +260,19 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
 
     // Every row is converted first and the table grows in one step: inserting rows that carry
     // widgets one by one re-lays all of them each time, which grows with the square of the rows.
-    const int start = spectrum_start_slot(_ui_index, _mode);
+    const config::ProbeTable no_probes;
+    records::ProbeNamer probes(no_probes);
+    const records::RecordSet context{{}, &_family, _unit_numbers, _mode, {}};
     std::vector<std::pair<QStringList, SpectrumCurve>> rows;
     rows.reserve(result.records.size());
     bool failed = false;
     try {
         for (std::size_t i = 0; i < result.records.size(); ++i) {
-            const QString name = i < result.names.size() ? QString::fromStdString(result.names[i]) : QString();
-            std::vector<double> values = spectrum_of(result.records[i], start, _chinese);
+            const std::string name = i < result.names.size() ? result.names[i] : std::string();
+            const records::Record record = records::decode_record(result.records[i], name, _family, probes, 0);
+            std::vector<double> values = records::spectrum_values(context, record);
             QStringList cells = spectrum_texts(values);
-            rows.emplace_back(std::move(cells), SpectrumCurve{std::move(values), true, name});
+            rows.emplace_back(std::move(cells), SpectrumCurve{std::move(values), true, qstring(name)});
         }
     } catch (const std::exception&) {
         failed = true; // the curves before the failing record stay
@@ -329,12 +283,12 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
     _chart->update();
     _table->scrollToBottom();
     if (failed)
-        msg(this, _chinese, QString::fromUtf8(DATA_FAILURE.cn), QString::fromUtf8(DATA_FAILURE.en));
+        msg(this, _language, &Texts::data_failure);
 }
 
 void SpectrumDialog::_read_failed(const std::exception_ptr& failure)
 {
-    report_read_failure(this, _chinese, failure);
+    report_read_failure(this, _language, failure);
 }
 
 void SpectrumDialog::_read_finished()
@@ -388,14 +342,14 @@ void SpectrumDialog::delete_curve(QPushButton* button)
 void SpectrumDialog::clear_data()
 {
     if (data_rows() > 0
-        && !dialogs().question(this, text(QUESTION_TITLE.cn, QUESTION_TITLE.en), text(CLEAR_QUESTION.cn, CLEAR_QUESTION.en)))
+        && !dialogs().question(this, text(&Texts::tip_title), text(&Texts::clear_question)))
         return;
     reset_to_header();
 }
 
 void SpectrumDialog::edit_name(int row, int col)
 {
-    if (_ui_index != NAMED_FAMILY || row <= 0 || col != 1)
+    if (!_family.keeps_names() || row <= 0 || col != 1)
         return;
     if (QTableWidgetItem* item = _table->item(row, col))
         _table->editItem(item);
@@ -409,12 +363,13 @@ ExportSource export_source(SpectrumDialog& dialog, const std::function<void()>& 
     const auto exported_columns = [table] { return table->columnCount() - 2; };
     ExportSource source;
     source.has_rows = [table] { return table->rowCount() > 1; };
-    source.header = [table, exported_columns] { return table_row_texts(*table, 0, exported_columns()); };
-    source.rows = [table, exported_columns] {
-        std::vector<QStringList> rows;
+    source.sheet = [table, exported_columns] {
+        records::Sheet sheet;
+        for (const records::SheetCell& title : table_row_cells(*table, 0, exported_columns()))
+            sheet.header.push_back(title.text);
         for (int row = 1; row < table->rowCount(); ++row)
-            rows.push_back(table_row_texts(*table, row, exported_columns()));
-        return rows;
+            sheet.rows.push_back(table_row_cells(*table, row, exported_columns()));
+        return sheet;
     };
     source.progress_maximum = [table] { return table->rowCount(); };
     source.progress_offset = 1;
@@ -425,12 +380,12 @@ ExportSource export_source(SpectrumDialog& dialog, const std::function<void()>& 
 
 bool SpectrumDialog::export_excel()
 {
-    return ExcelExport(this, _chinese, _now, export_source(*this, [this] { reset_to_header(); })).run();
+    return ExcelExport(this, _language, _now, export_source(*this, [this] { reset_to_header(); })).run();
 }
 
 bool SpectrumDialog::export_failed()
 {
-    return ExcelExport(this, _chinese, _now, export_source(*this, [this] { reset_to_header(); })).failed();
+    return ExcelExport(this, _language, _now, export_source(*this, [this] { reset_to_header(); })).failed();
 }
 
 } // namespace vx::ui

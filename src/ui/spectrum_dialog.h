@@ -5,6 +5,7 @@
 #include "config/tables.h"
 #include "core/spectral_device.h"
 #include "protocol/queries.h"
+#include "records/family_profiles.h"
 #include "ui/read_procedure.h"
 #include "ui/spectrum_curve.h"
 
@@ -28,27 +29,14 @@ namespace vx::ui {
 
 class SpectrumChart;
 
-inline constexpr int SPECTRUM_POINTS = 31;         // 400..700 nm in 10 nm steps
-inline constexpr int SPECTRUM_UNIT_INDEX = 15;     // decimals always come from unit indexes 15..45
-
-// The first value slot of the spectrum in a decoded record: slot 0 in the PPFD mode of
-// families 1 and 4 (mode 1), slot 15 otherwise.
-int spectrum_start_slot(int ui_index, int mode);
-
-// A spectral column whose unit the catalogue does not know: its decimals cannot be found.
-class SpectrumUnitError : public std::runtime_error {
-public:
-    explicit SpectrumUnitError(int unit_index);
-};
-
 class SpectrumDialog : public QDialog {
     Q_OBJECT
 public:
     using ReadyQuery = std::function<bool()>;
     using Clock = std::function<QDateTime()>;
 
-    SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected, int ui_index, int mode,
-                   protocol::UnitNumbers unit_numbers, config::UnitCatalogue units, bool chinese,
+    SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected, const records::FamilyProfile& family,
+                   int mode, protocol::UnitNumbers unit_numbers, config::UnitCatalogue units, Language language,
                    QWidget* parent = nullptr);
     ~SpectrumDialog() override;
 
@@ -56,7 +44,7 @@ public:
     void set_clock(Clock now) { _now = std::move(now); }
 
     void setup_header();
-    // One data row and one curve. `values` must hold 31 numbers; throws SpectrumUnitError (and
+    // One data row and one curve. `values` must hold 31 numbers; throws records::SpectrumUnitError (and
     // adds nothing) when a spectral unit is not in the catalogue.
     void add_curve(const std::vector<double>& values, const QString& name = {});
 
@@ -81,10 +69,10 @@ public:
     // A close while a read runs cancels it; its late signals are dropped with the dialog.
     void done(int result) override;
 
-    int ui_index() const { return _ui_index; }
+    int ui_index() const { return _family.ui_index; }
     int mode() const { return _mode; }
     const protocol::UnitNumbers& unit_numbers() const { return _unit_numbers; }
-    bool chinese() const { return _chinese; }
+    Language language() const { return _language; }
     const SpectrumCurves& curves() const { return _curves; }
     bool reading() const { return _read_worker != nullptr; }
     QProgressDialog* read_progress() const { return _read_progress; }
@@ -101,7 +89,7 @@ private:
     int data_rows() const;
     int curve_column() const;
     int operation_column() const;
-    QString text(const char* cn, const char* en) const;
+    QString text(TextId id) const;
     QStringList spectrum_texts(const std::vector<double>& values) const; // throws like add_curve
     void place_row(int row, const QStringList& cells, SpectrumCurve curve);
     void fit_column_width(const QString& cell_text);
@@ -109,11 +97,11 @@ private:
 
     core::SpectralDevice& _device;
     ReadyQuery _connected;
-    const int _ui_index;
+    const records::FamilyProfile& _family;
     int _mode;
     protocol::UnitNumbers _unit_numbers;
     const config::UnitCatalogue _units;
-    const bool _chinese;
+    const Language _language;
     Clock _now = &QDateTime::currentDateTime;
     SpectrumCurves _curves;
 

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, messagesUseThePagesLanguageAndTheFailuresOwnTexts)
 {
     run(Step::FailsRefused);
-    window->language(false);
+    window->language(records::Language::English);
     run(Step::Arrival);
     for (int i = 0; i < 2; ++i) {
         run(Step::FailsRetryable);
@@ -383,14 +383,14 @@ TEST_F(MainWindowTest, languageButtonsChangeOnlyThePagesTexts)
     ASSERT_NE(chinese, nullptr);
 
     english->click();
-    EXPECT_FALSE(window->page().chinese());
+    EXPECT_EQ(window->page().language(), records::Language::English);
     EXPECT_EQ(window->page().read_button()->text(), QStringLiteral("Read Records"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantrollix V1.03"));
     EXPECT_EQ(english->text(), QStringLiteral("English"));
     EXPECT_EQ(chinese->text(), QStringLiteral("中文"));
 
     chinese->click();
-    EXPECT_TRUE(window->page().chinese());
+    EXPECT_EQ(window->page().language(), records::Language::Chinese);
     EXPECT_EQ(window->page().read_button()->text(), QStringLiteral("读取测量记录"));
     EXPECT_EQ(english->text(), QStringLiteral("English"));
     EXPECT_EQ(meter->requests(), 0); // a language switch never talks to the meter

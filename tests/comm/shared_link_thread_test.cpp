@@ -1,6 +1,7 @@
 // One LinkerUSB shared by a GUI-like thread, which reconnects and queries, and a worker thread,
 // which downloads records: the lock must keep every exchange whole, and a close that races a
 // download may only end it with the transport's own "closed" failure.
+#include "records/family_profiles.h"
 #include "comm/linker_usb.h"
 #include "core/spectral_device.h"
 #include "failure_chain.h"
@@ -63,9 +64,9 @@ void download_until(std::atomic<bool>& stop, core::SpectralDevice& device, Worke
     while (!stop.load()) {
         try {
             device.units();
-            device.mode(FAMILY);
+            device.mode(*vx::records::find_family(FAMILY)->mode_cell);
             const auto count = device.count();
-            const auto download = device.records(FAMILY, count);
+            const auto download = device.records(vx::records::find_family(FAMILY)->memory, count);
             if (download.records.size() != RECORDS || download.names.size() != RECORDS)
                 outcome.unexpected.push_back("download of " + std::to_string(download.records.size()) + " records");
             ++outcome.downloads;
@@ -120,7 +121,7 @@ TEST(SharedLinkThreads, ReconnectsAndQueriesRacingADownloadNeverInterleaveExchan
     EXPECT_GT(outcome.interrupted, 0) << "the close never raced the download";
 
     // Undisturbed, the shared link still delivers a whole download.
-    const auto download = device.records(FAMILY, RECORDS);
+    const auto download = device.records(vx::records::find_family(FAMILY)->memory, RECORDS);
     const auto stored = meter->records();
     ASSERT_EQ(download.records.size(), stored.size());
     for (std::size_t k = 0; k < stored.size(); ++k)

@@ -1,4 +1,5 @@
 // Record download: blocks, progress, names, failures and an untrusted record count.
+#include "records/family_profiles.h"
 #include "allocation_probe.h"
 #include "device_fixture.h"
 
@@ -31,7 +32,7 @@ class DownloadTest : public DeviceTest {
 protected:
     core::Download download(int ui_index, std::uint32_t count)
     {
-        return device().records(ui_index, count, [&](std::int64_t done, std::int64_t total) {
+        return device().records(vx::records::find_family(ui_index)->memory, count, [&](std::int64_t done, std::int64_t total) {
             progress.emplace_back(done, total);
         });
     }
@@ -55,7 +56,7 @@ TEST_F(DownloadTest, NamedFamilyReadsDataThenNamesWithBlockProgress)
 
 TEST_F(DownloadTest, FamiliesWithoutNamesReadDataWith0x40Only)
 {
-    for (int ui_index : {1, 0}) {
+    for (int ui_index : {1, 2, 3, 5}) {
         use(sim::family1_with_records(3));
         progress.clear();
         const core::Download result = download(ui_index, 3);
@@ -162,12 +163,12 @@ TEST_F(DownloadTest, AProgressCallbackThatThrowsAbortsTheDownload)
     };
 
     // In the data stage the caller's failure comes back as it was thrown.
-    EXPECT_EQ(failure_of_type<Abort>([&] { device().records(4, 3, abort_at(2)); }), "aborted by the caller");
+    EXPECT_EQ(failure_of_type<Abort>([&] { device().records(vx::records::find_family(4)->memory, 3, abort_at(2)); }), "aborted by the caller");
     EXPECT_EQ(memory_reads().size(), 2U);
 
     // In the name stage it becomes the cause of the name failure.
     try {
-        device().records(4, 3, abort_at(4));
+        device().records(vx::records::find_family(4)->memory, 3, abort_at(4));
         FAIL() << "the download succeeded";
     } catch (const core::RecordNameError& e) {
         EXPECT_TRUE(has_in_chain<Abort>(cause_of(e)));

@@ -1,4 +1,5 @@
 // The device's queries and memory reads against the simulated meter.
+#include "records/family_profiles.h"
 #include "device_fixture.h"
 
 #include "protocol/memory_command.h"
@@ -46,18 +47,20 @@ TEST_F(DeviceTest, UnitsCountAndModeReadWhatTheMeterHolds)
 
     EXPECT_EQ(device().units(), units);
     EXPECT_EQ(device().count(), 5U);
-    EXPECT_EQ(device().mode(4), 1);
-    EXPECT_EQ(device().mode(1), 1);
+    const protocol::ModeCell family4 = *vx::records::find_family(4)->mode_cell;
+    const protocol::ModeCell family1 = *vx::records::find_family(1)->mode_cell;
+    EXPECT_EQ(device().mode(family4), 1);
+    EXPECT_EQ(device().mode(family1), 1);
     EXPECT_EQ(meter().received_frames(),
-              (std::vector<Bytes>{protocol::unit_command(), protocol::count_command(), protocol::mode_command(4),
-                                  protocol::mode_command(1)}));
+              (std::vector<Bytes>{protocol::unit_command(), protocol::count_command(), protocol::mode_command(family4),
+                                  protocol::mode_command(family1)}));
 }
 
 TEST_F(DeviceTest, ModeAcceptsAReplyWithTheOtherMemoryFunction)
 {
     use(sim::family1_with_records(0, 1));
     meter().inject(Fault::wrong_function().on(RequestKind::Mode));
-    EXPECT_EQ(device().mode(1), 1) << "the meter may answer 0x40 with 0x41";
+    EXPECT_EQ(device().mode(*vx::records::find_family(1)->mode_cell), 1) << "the meter may answer 0x40 with 0x41";
 }
 
 TEST_F(DeviceTest, TransportAndFrameFailuresPassThroughUnchanged)
@@ -66,7 +69,7 @@ TEST_F(DeviceTest, TransportAndFrameFailuresPassThroughUnchanged)
     meter().inject(Fault::bad_crc().on(RequestKind::Count, 1));
     EXPECT_EQ(failure_of_type<ProtocolError>([&] { device().count(); }), "CRC mismatch");
     meter().inject(Fault::patch_byte(6, 0x02).on(RequestKind::Mode, 1));
-    EXPECT_EQ(failure_of_type<ProtocolError>([&] { device().mode(1); }), "mode reply mismatch");
+    EXPECT_EQ(failure_of_type<ProtocolError>([&] { device().mode(*vx::records::find_family(1)->mode_cell); }), "mode reply mismatch");
     meter().inject(Fault::unplug().on(RequestKind::Units));
     EXPECT_EQ(failure_of_type<comm::CommunicationError>([&] { device().units(); }), "HID read failed");
 }

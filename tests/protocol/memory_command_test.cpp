@@ -40,12 +40,3 @@ TEST(DecodeName, ReadsUpToThirteenLatin1CharactersAsUtf8)
     for (const Case& c : cases)
         EXPECT_EQ(decode_name(c.slot), c.expected) << c.name;
 }
-
-TEST(Families, OnlyFourAndSixKeepNamesAndReadWith0x41)
-{
-    for (int ui_index = 0; ui_index <= 6; ++ui_index) {
-        const bool named = ui_index == 4 || ui_index == 6;
-        EXPECT_EQ(is_named_family(ui_index), named) << ui_index;
-        EXPECT_EQ(data_function(ui_index), named ? 0x41 : 0x40) << ui_index;
-    }
-}

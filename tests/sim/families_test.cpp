@@ -4,6 +4,7 @@
 #include "comm/linker_usb.h"
 #include "core/spectral_device.h"
 #include "protocol/record_values.h"
+#include "records/family_profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,13 @@ TEST(SimulatedFamilies, everyFamilyIsIdentifiedByItsOwnCodesAndDownloadsItsRecor
         EXPECT_EQ(identity.function_code, c.ui_index - 1);
         EXPECT_EQ(identity.software_category, protocol::SOFTWARE_CATEGORY);
         EXPECT_EQ(session.device.units(), sample_unit_numbers(c.ui_index));
-        EXPECT_EQ(session.device.mode(c.ui_index), c.ui_index == 1 || c.ui_index == 4 ? c.mode : 0);
+        const vx::records::FamilyProfile& profile = *vx::records::find_family(c.ui_index);
+        if (profile.mode_cell) {
+            EXPECT_EQ(session.device.mode(*profile.mode_cell), c.mode);
+        }
         EXPECT_EQ(session.device.count(), 3u);
 
-        const core::Download download = session.device.records(c.ui_index, 3);
+        const core::Download download = session.device.records(profile.memory, 3);
         ASSERT_EQ(download.records.size(), 3u);
         for (int k = 0; k < 3; ++k) {
             const SimRecord expected = sample_record(c.ui_index, c.mode, k);
@@ -57,8 +61,8 @@ TEST(SimulatedFamilies, everyFamilyIsIdentifiedByItsOwnCodesAndDownloadsItsRecor
 
 TEST(SimulatedFamilies, sampleRecordsCarryTheSentinelsAndProbesTheTablesKnow)
 {
-    EXPECT_TRUE(protocol::is_no_flash(sample_record(1, 0, 0).bytes, 6));
-    EXPECT_FALSE(protocol::is_no_flash(sample_record(1, 0, 1).bytes, 6));
+    EXPECT_EQ(protocol::record_floats(sample_record(1, 0, 0).bytes)[6].sentinel(), protocol::Sentinel::NoFlash);
+    EXPECT_TRUE(protocol::record_floats(sample_record(1, 0, 1).bytes)[6].is_number());
     EXPECT_EQ(protocol::probe_key(sample_record(6, 0, 1).bytes), "0001C365");
     EXPECT_THROW(family_with_records(7, 1), std::invalid_argument);
 }
@@ -67,7 +71,7 @@ TEST(SimulatedFamilies, aRealisticallyPacedDownloadOfTwentyNamedRecordsArrivesWh
 {
     auto meter = family4_with_records(20); // 1 ms per report
     Session session(meter);
-    const core::Download download = session.device.records(4, session.device.count());
+    const core::Download download = session.device.records(vx::records::find_family(4)->memory, session.device.count());
     ASSERT_EQ(download.records.size(), 20u);
     EXPECT_EQ(download.names.back(), "Test 20");
     EXPECT_EQ(meter->requests(), 1 + 16 + 2); // count, 16 data blocks, 2 name blocks

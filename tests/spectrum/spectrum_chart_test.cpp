@@ -69,7 +69,7 @@ protected:
 TEST_F(SpectrumChartPaint, StartsChineseWithAnEmptyListAndTwoHundredPixelsMinimumHeight)
 {
     SpectrumChart fresh;
-    EXPECT_TRUE(fresh.chinese());
+    EXPECT_EQ(fresh.language(), vx::records::Language::Chinese);
     EXPECT_TRUE(fresh.curves().empty());
     EXPECT_EQ(fresh.minimumHeight(), 200);
 }

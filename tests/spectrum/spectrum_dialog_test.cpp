@@ -1,6 +1,7 @@
 #include "ui/chart_geometry.h"
 #include "ui/spectrum_chart.h"
-#include "ui/value_text.h"
+#include "records/sheets.h"
+#include "records/value_text.h"
 
 #include "spectrum_fixture.h"
 
@@ -34,7 +35,7 @@ QPushButton* delete_button(const SpectrumDialog& dialog, int row)
 
 std::vector<double> flat(double value)
 {
-    return std::vector<double>(ui::SPECTRUM_POINTS, value);
+    return std::vector<double>(records::SPECTRUM_POINTS, value);
 }
 } // namespace
 
@@ -69,7 +70,7 @@ TEST_F(SpectrumDialogTest, StartsAtTheHeaderRowWithTheColumnsOfItsFamilyAndLangu
         ASSERT_NE(dialog->all_curves_box(), nullptr);
         EXPECT_EQ(dialog->all_curves_box()->text(), c.last[1]);
         EXPECT_TRUE(dialog->all_curves_box()->isChecked());
-        EXPECT_TRUE(dialog->chart()->chinese() == c.chinese);
+        EXPECT_TRUE((dialog->chart()->language() == records::Language::Chinese) == c.chinese);
         EXPECT_GE(dialog->height(), 500);
     }
 }
@@ -96,7 +97,7 @@ TEST_F(SpectrumDialogTest, TakesTheSpectrumSlotsByTheModeTheReadReturns)
             const double expected = c.start + j + 0.25;
             EXPECT_DOUBLE_EQ(dialog->curves()[0].values[j], expected) << "j " << j;
             EXPECT_DOUBLE_EQ(dialog->curves()[1].values[j], expected + 100) << "j " << j;
-            EXPECT_EQ(cell(*dialog, 1, first_value_column + j), ui::value_text(expected, spectral_decimals(j)));
+            EXPECT_EQ(cell(*dialog, 1, first_value_column + j), QString::fromStdString(records::value_text(expected, spectral_decimals(j))));
         }
         EXPECT_TRUE(answers.asked.empty());
     }
@@ -297,9 +298,10 @@ TEST_F(SpectrumDialogTest, OpensOnlyANameCellOfFamilyFourForEditing)
 TEST_F(SpectrumDialogTest, RejectsACurveWhoseUnitIsUnknownWithoutAddingARow)
 {
     use(5, {});
-    auto dialog = std::make_unique<SpectrumDialog>(*device, [] { return true; }, 5, 0, test_unit_numbers(),
-                                                   config::UnitCatalogue(40), false);
-    EXPECT_THROW(dialog->add_curve(flat(1.0)), ui::SpectrumUnitError);
+    auto dialog = std::make_unique<SpectrumDialog>(*device, [] { return true; }, *records::find_family(5), 0,
+                                                   test_unit_numbers(), config::UnitCatalogue(40),
+                                                   records::Language::English);
+    EXPECT_THROW(dialog->add_curve(flat(1.0)), records::SpectrumUnitError);
     EXPECT_THROW(dialog->add_curve(std::vector<double>(30, 1.0)), std::invalid_argument);
     EXPECT_EQ(dialog->table()->rowCount(), 1);
     EXPECT_TRUE(dialog->curves().empty());

@@ -69,8 +69,9 @@ protected:
 
     std::unique_ptr<ui::SpectrumDialog> open_dialog(int family, int mode = 0, bool chinese = false)
     {
-        auto dialog = std::make_unique<ui::SpectrumDialog>(*device, [this] { return ready.load(); }, family, mode,
-                                                           test_unit_numbers(), test_units(), chinese);
+        auto dialog = std::make_unique<ui::SpectrumDialog>(
+            *device, [this] { return ready.load(); }, *records::find_family(family), mode, test_unit_numbers(),
+            test_units(), chinese ? records::Language::Chinese : records::Language::English);
         dialog->set_clock([] { return QDateTime(QDate(2024, 1, 31), QTime(23, 59, 58)); });
         return dialog;
     }

@@ -31,8 +31,6 @@ TEST(ExportNames, theSuffixRuleKeepsAnyXlsCaseAndAppendsOtherwise)
     EXPECT_EQ(with_xls_suffix("a/data.xlsx"), QStringLiteral("a/data.xlsx.xls"));
     EXPECT_EQ(vx::ui::proposed_file_name(QDateTime(QDate(2024, 1, 31), QTime(7, 5, 9))),
               QStringLiteral("Data20240131070509"));
-    EXPECT_EQ(vx::ui::flattened_header(QStringLiteral("Power\n(mW/cm²)")), QStringLiteral("Power (mW/c㎡)"));
-    EXPECT_EQ(vx::ui::flattened_header(QStringLiteral("PPFD\n(μmol/m²/s)")), QStringLiteral("PPFD (μmol/㎡/s)"));
 }
 
 TEST_F(Export, anEmptyTableExportsNothingAndAsksNothing)
@@ -62,7 +60,7 @@ TEST_F(Export, aCancelledSaveAsksAgainOnYesAndDropsTheRowsOnNo)
 TEST_F(Export, familyFourWritesEditedNamesFlatHeadersAndNoOperationColumn)
 {
     plug_identified(4, 0);
-    page->set_language(false);
+    page->set_language(records::Language::English);
     page->set_clock([] { return QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)); });
     for (int k = 0; k < 3; ++k)
         page->append_record(bytes_of(sim::sample_record(4, 0, k)), QStringLiteral("Test %1").arg(k + 1));

@@ -1,7 +1,7 @@
 // Identification of an opened instrument and forgetting it.
 #include "page_fixture.h"
 
-#include "ui/initialization_error.h"
+#include "records/identification.h"
 
 #include <QLineEdit>
 
@@ -9,17 +9,29 @@ namespace vx::test {
 namespace {
 using sim::RequestKind;
 
+// A refusal as the user meets it: its texts in both languages and whether a retry may help.
+struct Failure {
+    explicit Failure(const records::InitializationError& e)
+        : cn(ui::qtext(e.message(), records::Language::Chinese)),
+          en(ui::qtext(e.message(), records::Language::English)),
+          retryable(e.retryable())
+    {
+    }
+    QString cn;
+    QString en;
+    bool retryable;
+};
+
 class Identification : public PageTest {
 protected:
     // Identifies with `identity` against `models` and returns the failure, if any.
-    std::optional<ui::InitializationError> identify(const protocol::Identity& identity,
-                                                    const config::ModelTable& models = {})
+    std::optional<Failure> identify(const protocol::Identity& identity, const config::ModelTable& models = {})
     {
         meter->clear_log();
         try {
             page->initialize(identity, models);
-        } catch (const ui::InitializationError& e) {
-            return e;
+        } catch (const records::InitializationError& e) {
+            return Failure(e);
         }
         return std::nullopt;
     }
@@ -137,9 +149,9 @@ TEST_F(Identification, aFailingModeQueryIsRetryableAndKeepsTheCause)
     try {
         page->initialize(meter->identity(), {});
         FAIL() << "identification succeeded";
-    } catch (const ui::InitializationError& e) {
-        EXPECT_EQ(e.en, QStringLiteral("Failed to read mode!"));
-        EXPECT_TRUE(e.retryable);
+    } catch (const records::InitializationError& e) {
+        EXPECT_EQ(Failure(e).en, QStringLiteral("Failed to read mode!"));
+        EXPECT_TRUE(e.retryable());
         EXPECT_TRUE(vx::has_in_chain<vx::ProtocolError>(std::current_exception()));
     }
     EXPECT_EQ(page->ui_index(), 0);
@@ -196,7 +208,7 @@ TEST_F(Identification, clearingForgetsInstrumentAndRowsButKeepsTheHeaders)
     EXPECT_TRUE(page->unit_numbers().empty());
     EXPECT_TRUE(page->sn_field()->text().isEmpty());
     EXPECT_TRUE(page->version_field()->text().isEmpty());
-    page->set_language(false); // no instrument: the headers stay in the language they were built in
+    page->set_language(records::Language::English); // no instrument: the headers stay in the language they were built in
     EXPECT_EQ(headers(), before);
 }
 } // namespace

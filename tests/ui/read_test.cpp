@@ -1,9 +1,9 @@
 // The background read, from the read button to the rows, against the simulated meter.
 #include "page_fixture.h"
 
-#include "ui/layouts.h"
+#include "records/sheets.h"
+#include "records/value_text.h"
 #include "ui/read_procedure.h"
-#include "ui/value_text.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -22,21 +22,21 @@ protected:
     {
         const auto units = shipped_units();
         const auto unit_numbers = sim::sample_unit_numbers(ui_index);
-        const auto values = protocol::record_floats(bytes_of(record), true);
-        const ui::Layout& layout = *ui::find_layout(ui_index, mode);
+        const auto values = protocol::record_floats(bytes_of(record));
+        const records::Layout layout = records::mode_profile(records::find_family(ui_index), mode).layout;
         QStringList texts;
         if (ui_index == 4 || ui_index == 6)
             texts << name;
         for (std::size_t c = 0; c < layout.size(); ++c) {
-            const auto& value = values[static_cast<std::size_t>(layout.data_indexes[c])];
+            const auto& value = values[static_cast<std::size_t>(layout[c].slot)];
             if (ui_index == 6 && c == 0) {
                 const auto probes = shipped_probes();
                 texts << QString::fromStdString(probes.at(protocol::probe_key(bytes_of(record))));
-            } else if (const auto* text = std::get_if<std::string>(&value)) {
-                texts << QString::fromStdString(*text);
+            } else if (const auto sentinel = value.sentinel()) {
+                texts << (*sentinel == protocol::Sentinel::NoFlash ? QStringLiteral("无频闪") : QStringLiteral("----"));
             } else {
-                const int decimals = units.at(unit_numbers.at(static_cast<std::size_t>(layout.unit_indexes[c]))).decimals;
-                texts << ui::value_text(std::get<double>(value), decimals);
+                const int decimals = units.at(unit_numbers.at(static_cast<std::size_t>(layout[c].unit_index))).decimals;
+                texts << QString::fromStdString(records::value_text(*value.number(), decimals));
             }
         }
         return texts;
@@ -154,7 +154,7 @@ TEST_F(Read, eachStageFailureShowsItsOwnMessage)
         for (const bool chinese : {true, false}) {
             SCOPED_TRACE(c.en);
             plug_identified(c.ui_index, 3);
-            page->set_language(chinese);
+            page->set_language(chinese ? records::Language::Chinese : records::Language::English);
             dialogs.asked.clear();
             meter->inject(Fault::bad_crc().on(c.stage));
             read_and_wait();
@@ -194,7 +194,7 @@ TEST_F(Read, progressThatArrivesAfterACancelLeavesTheDialogHidden)
 {
     plug_identified(1, 0);
     page->show();
-    QPointer<QProgressDialog> progress = ui::create_read_progress(page.get(), false);
+    QPointer<QProgressDialog> progress = ui::create_read_progress(page.get(), records::Language::English);
     EXPECT_EQ(progress->findChild<QPushButton*>()->text(), QStringLiteral("Cancel"));
     ui::update_read_progress(progress, 3, 10);
     progress->findChild<QPushButton*>()->click();

@@ -102,7 +102,7 @@ TEST_F(ManyRows, clickingAButtonAfterScrollingDeletesItsOwnRowAndTheRowsBelowMov
     expect_buttons_follow_the_view();
 
     // A button that was out of view when the language changed comes into view retitled.
-    page->set_language(false);
+    page->set_language(records::Language::English);
     table().scrollToTop();
     QCoreApplication::processEvents();
     EXPECT_EQ(button(0)->text(), QStringLiteral("Delete"));

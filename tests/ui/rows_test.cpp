@@ -71,7 +71,7 @@ TEST_F(Rows, theProbeCellShowsTheNameWhateverSlotZeroWouldDecodeTo)
     no_flash.slot(0, protocol::NO_FLASH);
     page->_records_loaded(load_of({no_data, no_flash}));
     EXPECT_EQ(column(1), (QStringList{"", ""}));
-    page->set_language(false);
+    page->set_language(records::Language::English);
     EXPECT_EQ(column(1), (QStringList{"", ""}));
 }
 
@@ -137,7 +137,7 @@ TEST_F(Rows, aLanguageSwitchRewritesNoFlickerCellsAndDeleteButtonsButNeverNames)
     const int last = page->table()->columnCount() - 1;
     EXPECT_EQ(cell(0, 7), QStringLiteral("无频闪"));
 
-    page->set_language(false);
+    page->set_language(records::Language::English);
     EXPECT_EQ(cell(0, 0), QStringLiteral("No"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("无频闪"));
     EXPECT_EQ(cell(0, 7), QStringLiteral("No"));
@@ -147,7 +147,7 @@ TEST_F(Rows, aLanguageSwitchRewritesNoFlickerCellsAndDeleteButtonsButNeverNames)
     EXPECT_EQ(page->read_button()->text(), QStringLiteral("Read Records"));
     EXPECT_EQ(page->sn_label()->text(), QStringLiteral("SN:"));
 
-    page->set_language(true);
+    page->set_language(records::Language::Chinese);
     EXPECT_EQ(cell(0, 0), QStringLiteral("No"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("无频闪"));
     EXPECT_EQ(cell(1, 7), QStringLiteral("无频闪"));
@@ -160,7 +160,7 @@ TEST_F(Rows, aRecordThatCannotBeBuiltAddsNoRow)
     plug_identified(1, 0);
     EXPECT_THROW(page->append_record(protocol::Bytes(195, 0)), vx::ProtocolError);
     page->clear_device();
-    EXPECT_THROW(page->append_record(bytes_of(sim::make_record({1.0}))), ui::UnsupportedLayout);
+    EXPECT_THROW(page->append_record(bytes_of(sim::make_record({1.0}))), records::UnsupportedLayout);
     EXPECT_EQ(page->table()->rowCount(), 0);
 }
 
@@ -181,7 +181,7 @@ TEST_F(Rows, aLoadAfterTheInstrumentWasClearedShowsTheDataFailureOnlyWhenThereAr
     page->clear_device();
     page->_records_loaded(core::ReadResult{result.unit_numbers, 0, {}, {}});
     EXPECT_TRUE(dialogs.asked.empty());
-    page->set_language(false);
+    page->set_language(records::Language::English);
     page->_records_loaded(result);
     EXPECT_EQ(page->table()->rowCount(), 0);
     EXPECT_EQ(dialogs.informations(), std::vector<QString>{"Failed to Read Record Data！"});

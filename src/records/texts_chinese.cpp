@@ -1,0 +1,82 @@
+#include "records/texts_tables.h"
+
+namespace vx::records {
+
+// Mind the full-width "！" and "：" where they stand, and the ASCII "!" where that stands.
+const Texts CHINESE_TEXTS{
+    .language_name = "中文",
+
+    .info_box = "仪器信息",
+    .sn_label = "SN号：",
+    .version_label = "版本号：",
+    .read_button = "读取测量记录",
+    .clear_button = "清除数据",
+    .export_button = "导出Excel",
+    .spectral_button = "光谱数据",
+    .delete_button = "删除",
+    .name_header = "名称",
+    .operation_header = "操作",
+
+    .no_flicker = "无频闪",
+    .no_value = "----",
+
+    .tip_title = "提示",
+    .clear_question = "清除数据将会清除所有的记录，是否确认清除?",
+    .import_question = "导入数据会先清空列表，是否保存数据？",
+    .read_progress = "正在读取记录，请等待……",
+    .cancel = "取消",
+    .export_caption = "保存数据到Excel",
+    .export_progress = "正在导出数据，请等待……",
+    .export_success = "导出数据成功！",
+    .export_failed_question = "导出数据失败，是否重新保存数据？",
+
+    .key_info_failure = "读取关键信息失败!",
+    .mismatch = "仪器与当前软件不匹配！",
+    .version_too_low = "仪器版本过低!",
+    .units_failure = "读取单位编号失败!",
+    .mode_failure = "读取模式失败!",
+    .unsupported_mode = "不支持的测量模式！",
+    .count_failure = "读取记录数量失败!",
+    .name_failure = "读取记录名称失败!",
+    .data_failure = "读取记录数据失败!",
+
+    .number_header = "序号",
+    .curve_header = "曲线",
+    .wavelength_axis = "波段(nm)",
+    .power_axis = "功率",
+
+    .illuminance = "照度",
+    .illuminance_max = "照度最大值",
+    .luminance = "亮度",
+    .maximum = "最大值",
+    .minimum = "最小值",
+    .average = "平均值",
+    .cct = "色温",
+    .uv_index = "紫外指数",
+    .flicker_frequency = "闪烁频率",
+    .flicker_depth = "波动深度",
+    .ra = "显色指数Ra",
+    .temperature = "温度",
+    .humidity = "湿度",
+    .sdcm = "色容差",
+    .blue_light_hazard = "蓝光危害比",
+    .uv_power = "紫外功率",
+    .uv_power_max = "紫外功率最大值",
+    .ppfd = "PPFD",
+    .ppfd_blue = "PPFD蓝",
+    .ppfd_green = "PPFD绿",
+    .ppfd_red = "PPFD红",
+    .ypfd = "YPFD",
+    .chlorophyll_a = "叶绿素a",
+    .chlorophyll_b = "叶绿素b",
+    .probe = "探头型号",
+    .power_rt = "功率实时值",
+    .power_max = "功率最大值",
+    .power_min = "功率最小值",
+    .power_avg = "功率平均值",
+    .power_ue = "功率均匀度",
+    .energy = "能量实时值",
+    .time = "测量时间",
+};
+
+} // namespace vx::records

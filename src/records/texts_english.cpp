@@ -1,0 +1,82 @@
+#include "records/texts_tables.h"
+
+namespace vx::records {
+
+// Mind the full-width "！" at the end of some failure texts.
+const Texts ENGLISH_TEXTS{
+    .language_name = "English",
+
+    .info_box = "Device information",
+    .sn_label = "SN:",
+    .version_label = "Firmware Version:",
+    .read_button = "Read Records",
+    .clear_button = "Clear Data",
+    .export_button = "Export Excel",
+    .spectral_button = "Spectral Data",
+    .delete_button = "Delete",
+    .name_header = "Test Name",
+    .operation_header = "Operation",
+
+    .no_flicker = "No",
+    .no_value = "----",
+
+    .tip_title = "Tip",
+    .clear_question = "Clear data will clear all records. Are you sure you want to clear it?",
+    .import_question = "Importing Data Will First Clear the List. Do You Want to Save the Data?",
+    .read_progress = "Reading record, please wait...",
+    .cancel = "Cancel",
+    .export_caption = "Save Data to Excel",
+    .export_progress = "Exporting data, please wait...",
+    .export_success = "Exporting data success!",
+    .export_failed_question = "Exporting data failed, do you want to save the data again?",
+
+    .key_info_failure = "Failed to read key infomation!",
+    .mismatch = "The instrument does not match the current software!",
+    .version_too_low = "The instrument version is too low!",
+    .units_failure = "Failed to read unit no!",
+    .mode_failure = "Failed to read mode!",
+    .unsupported_mode = "Unsupported measurement mode!",
+    .count_failure = "Failed to Read Record Number！",
+    .name_failure = "Failed to Read Record Name！",
+    .data_failure = "Failed to Read Record Data！",
+
+    .number_header = "NO",
+    .curve_header = "Curve",
+    .wavelength_axis = "Wavelength(nm)",
+    .power_axis = "Power",
+
+    .illuminance = "Illuminance",
+    .illuminance_max = "Illuminance MAX",
+    .luminance = "Luminance",
+    .maximum = "MAX",
+    .minimum = "MIN",
+    .average = "AVG",
+    .cct = "CCT",
+    .uv_index = "UVI",
+    .flicker_frequency = "Flic Freq",
+    .flicker_depth = "Percent",
+    .ra = "Ra",
+    .temperature = "Temperature",
+    .humidity = "Humidity",
+    .sdcm = "SDCM",
+    .blue_light_hazard = "BLHazard",
+    .uv_power = "Power",
+    .uv_power_max = "Power MAX",
+    .ppfd = "PPFD",
+    .ppfd_blue = "PPFD Blue",
+    .ppfd_green = "PPFD Green",
+    .ppfd_red = "PPFD Red",
+    .ypfd = "YPFD",
+    .chlorophyll_a = "Chlorophyll a",
+    .chlorophyll_b = "Chlorophyll b",
+    .probe = "Probe",
+    .power_rt = "Power RT",
+    .power_max = "Power MAX",
+    .power_min = "Power MIN",
+    .power_avg = "Power AVG",
+    .power_ue = "Power UE",
+    .energy = "Energy",
+    .time = "Time",
+};
+
+} // namespace vx::records

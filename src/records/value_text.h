@@ -1,0 +1,25 @@
+#pragma once
+// How a value reads in a cell: a number in fixed-point with exactly its unit's decimals, a
+// sentinel in the words of the language.
+#include "protocol/record_values.h"
+#include "records/language.h"
+
+#include <optional>
+#include <string>
+
+namespace vx::records {
+
+// `value` in fixed-point notation with exactly `decimals` digits after the point (none and no
+// point for 0), rounded from the exact binary value with ties to the even digit. A negative
+// value keeps its minus sign even when every shown digit is zero ("-0.00"). Not-a-number reads
+// "nan", infinities "inf" and "-inf". A negative `decimals` counts as 0, more than 1100 as 1100.
+std::string value_text(double value, int decimals);
+
+// The shortest text that reads back as exactly `value` (for a number whose unit is unknown).
+std::string shortest_value_text(double value);
+
+// The text of one cell: a sentinel in `language` ("无频闪"/"No" for no flicker, "----" for the
+// others); a number with `decimals`, or in its shortest exact form when the unit is unknown.
+std::string cell_text(const protocol::Value& value, std::optional<int> decimals, Language language);
+
+} // namespace vx::records
