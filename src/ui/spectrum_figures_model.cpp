@@ -2,11 +2,17 @@
 
 #include "colour/figures.h"
 #include "ui/colour_text.h"
-#include "ui/value_text.h"
+#include "records/value_text.h"
+#include "ui/ui_texts.h"
 
 namespace vx::ui {
 
 namespace {
+
+QString value_text(double value, int decimals)
+{
+    return qstring(records::value_text(value, decimals));
+}
 
 const colour::FigureInfo& info_at(int row)
 {
