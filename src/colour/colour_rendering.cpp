@@ -70,14 +70,22 @@ std::optional<GridSpectrum> reference_light(double kelvin)
 
 std::optional<ColourRendering> colour_rendering(const GridSpectrum& light)
 {
+    const Tristimulus white = tristimulus(light);
+    if (!(white.Y > 0.0))
+        return std::nullopt;
+    const auto temperature = colour_temperature(uv1960_of(white));
+    if (!temperature)
+        return std::nullopt;
+    return colour_rendering(light, temperature->kelvin);
+}
+
+std::optional<ColourRendering> colour_rendering(const GridSpectrum& light, double kelvin)
+{
     const Tristimulus test_white = tristimulus(light);
     if (!(test_white.Y > 0.0))
         return std::nullopt;
     const Uv test_uv = uv1960_of(test_white);
-    const auto temperature = colour_temperature(test_uv);
-    if (!temperature)
-        return std::nullopt;
-    const auto reference = reference_light(temperature->kelvin);
+    const auto reference = reference_light(kelvin);
     if (!reference)
         return std::nullopt;
     const Tristimulus ref_white = tristimulus(*reference);

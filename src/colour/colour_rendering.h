@@ -19,5 +19,7 @@ std::optional<GridSpectrum> reference_light(double kelvin);
 
 // Empty for black light or when the light has no colour temperature.
 std::optional<ColourRendering> colour_rendering(const GridSpectrum& light);
+// The same for a light whose colour temperature is already known.
+std::optional<ColourRendering> colour_rendering(const GridSpectrum& light, double kelvin);
 
 } // namespace vx::colour

@@ -6,12 +6,14 @@ namespace vx::colour {
 
 GridSpectrum planck_spectrum(double kelvin)
 {
+    // Relative to the value at 560 nm, as CIE tables give illuminants, so the numbers stay
+    // near 1 at every temperature.
+    const double at_560 = std::expm1(C2_NM_K / (560.0 * kelvin));
     GridSpectrum s{};
     for (std::size_t i = 0; i < cie::GRID_SIZE; ++i) {
         const double nm = cie::wavelength_at(i);
-        // Scaled by 560 nm so the numbers stay near 1 at every temperature.
         const double r = nm / 560.0;
-        s[i] = 1.0 / (r * r * r * r * r * std::expm1(C2_NM_K / (nm * kelvin)));
+        s[i] = at_560 / (r * r * r * r * r * std::expm1(C2_NM_K / (nm * kelvin)));
     }
     return s;
 }

@@ -7,7 +7,7 @@ namespace vx::colour {
 // Second radiation constant, nm K (CIE 15:2004).
 inline constexpr double C2_NM_K = 1.4388e7;
 
-// Relative spectral exitance of a black body at `kelvin`, on the 5 nm grid.
+// Spectral exitance of a black body at `kelvin` on the 5 nm grid, relative to 1 at 560 nm.
 GridSpectrum planck_spectrum(double kelvin);
 
 // Chromaticity (u, v) of a black body at `kelvin`, summed over 360-830 nm.

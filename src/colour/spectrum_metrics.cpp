@@ -31,6 +31,10 @@ SpectrumMetrics spectrum_metrics(std::span<const double> values, std::optional<d
     if (const auto temperature = colour_temperature(uv1960_of(t))) {
         m.cct_k = temperature->kelvin;
         m.duv = temperature->duv;
+        if (const auto rendering = colour_rendering(light, temperature->kelvin)) {
+            m.ra = rendering->ra;
+            m.r9 = rendering->special[8];
+        }
     }
     m.peak_nm = peak_wavelength(values);
     if (const auto shares = photon_shares(values)) {
@@ -41,10 +45,6 @@ SpectrumMetrics spectrum_metrics(std::span<const double> values, std::optional<d
     m.melanopic_der = melanopic_der(light);
     if (m.melanopic_der && illuminance_lx && std::isfinite(*illuminance_lx) && *illuminance_lx >= 0.0)
         m.melanopic_edi_lx = *m.melanopic_der * *illuminance_lx;
-    if (const auto rendering = colour_rendering(light)) {
-        m.ra = rendering->ra;
-        m.r9 = rendering->special[8];
-    }
     m.narrow_lines = has_narrow_lines(values);
     return m;
 }
