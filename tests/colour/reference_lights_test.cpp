@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace vx::colour;
@@ -103,8 +104,22 @@ TEST(ReferenceLights, OnTheFullTablesTheMethodsMatchPublishedValues)
         EXPECT_NEAR(cri->ra, lamp.ra, 0.5);
     }
 
-    // D65 is the melanopic reference: its daylight efficacy ratio is 1 by definition.
-    const auto der = melanopic_der(ILLUMINANT_D65);
-    ASSERT_TRUE(der);
-    EXPECT_NEAR(*der, 1.0, 0.001);
+    // D65 is the melanopic reference: its daylight efficacy ratio is 1 by definition. 100 lx of
+    // illuminant A have a melanopic EDI of 49.58 lx (the CIE S 026 toolbox's worked example).
+    const auto d65_der = melanopic_der(ILLUMINANT_D65);
+    const auto a_der = melanopic_der(ILLUMINANT_A);
+    ASSERT_TRUE(d65_der && a_der);
+    EXPECT_NEAR(*d65_der, 1.0, 0.001);
+    EXPECT_NEAR(*a_der, 0.4958, 0.001);
+}
+
+TEST(ReferenceLights, TheMelanopicRatioOfTheThirtyOnePointsStaysWithinHalfAPercent)
+{
+    // Melanopsin barely sees below 400 nm or above 700 nm, so the flat hold costs little.
+    for (const auto& [name, light, expected] : {std::tuple{"D65", ILLUMINANT_D65, 1.0}, std::tuple{"A", ILLUMINANT_A, 0.4958}}) {
+        const SpectrumMetrics m = spectrum_metrics(as_meter_stores(light), 100.0);
+        ASSERT_TRUE(m.melanopic_der && m.melanopic_edi_lx) << name;
+        EXPECT_NEAR(*m.melanopic_der, expected, 0.005 * expected) << name;
+        EXPECT_NEAR(*m.melanopic_edi_lx, 100.0 * expected, 0.5 * expected) << name;
+    }
 }
