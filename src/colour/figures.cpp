@@ -71,6 +71,26 @@ Bilingual narrow_lines_title()
     return {"窄谱线", "Narrow lines"};
 }
 
+Bilingual yes()
+{
+    return {"是", "Yes"};
+}
+
+Bilingual no()
+{
+    return {"否", "No"};
+}
+
+Bilingual meter_value()
+{
+    return {"仪器", "meter"};
+}
+
+Bilingual diagram_title()
+{
+    return {"CIE 1931 色品图", "CIE 1931 chromaticity diagram"};
+}
+
 Bilingual narrow_lines_note()
 {
     return {"光谱含窄谱线（如荧光灯）：10nm的采样点之间的光谱未知，估算值可能偏差较大（色温可达数百K）。",

@@ -55,9 +55,15 @@ inline constexpr std::string_view NO_FIGURE = "—";
 
 // Why a figure marked `estimate` is one; shown once beside the figures and written into files.
 Bilingual estimate_note();
-// The narrow-lines flag: its title, and why it matters.
+// The narrow-lines flag: its title, its two answers, and why it matters.
 Bilingual narrow_lines_title();
+Bilingual yes();
+Bilingual no();
 Bilingual narrow_lines_note();
+// Before the meter's own value shown beside a computed one.
+Bilingual meter_value();
+// Title of the chromaticity diagram.
+Bilingual diagram_title();
 // Marks an estimated figure's title.
 inline constexpr std::string_view ESTIMATE_MARK = "≈";
 

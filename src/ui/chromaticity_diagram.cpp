@@ -1,5 +1,6 @@
 #include "ui/chromaticity_diagram.h"
 
+#include "ui/colour_text.h"
 #include "ui/diagram_geometry.h"
 
 #include <QPainter>
@@ -67,7 +68,7 @@ void ChromaticityDiagram::paintEvent(QPaintEvent* event)
                      Qt::AlignRight, QStringLiteral("x"));
     painter.drawText(QRectF(plot.left() + 4, plot.top(), LABEL_BOX, metrics.height()), Qt::AlignLeft, QStringLiteral("y"));
     painter.drawText(QRectF(0, 0, width(), plot.top()), Qt::AlignCenter,
-                     _chinese ? QStringLiteral("CIE 1931 色品图") : QStringLiteral("CIE 1931 chromaticity diagram"));
+                     in_language(colour::diagram_title(), _language));
 
     // The spectral locus, closed by the line of purples.
     painter.setPen(QPen(Qt::black, 2));

@@ -2,6 +2,7 @@
 // The CIE 1931 chromaticity diagram: the spectral locus, the Planckian locus with a few marked
 // temperatures, and one point per shown curve in that curve's colour. Like the spectrum chart
 // it draws the owner's curve list and keeps no data of its own.
+#include "records/language.h"
 #include "ui/spectrum_curve.h"
 
 #include <QWidget>
@@ -17,7 +18,7 @@ public:
     void set_curves(const SpectrumCurves& curves) { _curves = &curves; }
     void reset_curves() { _curves = &_own_curves; }
 
-    void set_chinese(bool chinese) { _chinese = chinese; }
+    void set_language(records::Language language) { _language = language; }
 
     QSize sizeHint() const override { return {360, 400}; }
     bool hasHeightForWidth() const override { return true; }
@@ -29,7 +30,7 @@ protected:
 private:
     SpectrumCurves _own_curves;
     const SpectrumCurves* _curves = &_own_curves;
-    bool _chinese = true;
+    records::Language _language = records::FIRST_LANGUAGE;
 };
 
 } // namespace vx::ui

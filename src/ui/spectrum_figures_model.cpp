@@ -27,8 +27,8 @@ QString signed_text(double value, int decimals)
 
 } // namespace
 
-SpectrumFiguresModel::SpectrumFiguresModel(bool chinese, QObject* parent)
-    : QAbstractTableModel(parent), _chinese(chinese)
+SpectrumFiguresModel::SpectrumFiguresModel(records::Language language, QObject* parent)
+    : QAbstractTableModel(parent), _language(language)
 {
 }
 
@@ -57,19 +57,18 @@ int SpectrumFiguresModel::columnCount(const QModelIndex& parent) const
 QString SpectrumFiguresModel::cell_text(const FiguresColumn& column, int row) const
 {
     if (row == narrow_lines_row())
-        return column.metrics.narrow_lines ? (_chinese ? QStringLiteral("是") : QStringLiteral("Yes"))
-                                           : (_chinese ? QStringLiteral("否") : QStringLiteral("No"));
+        return in_language(column.metrics.narrow_lines ? colour::yes() : colour::no(), _language);
     const colour::FigureInfo& info = info_at(row);
     const std::optional<double> value = colour::figure_value(column.metrics, info.figure);
     if (!value)
-        return text_of(colour::NO_FIGURE);
+        return qstring(colour::NO_FIGURE);
     QString text = value_text(*value, info.decimals);
     const std::optional<double> meter = info.figure == colour::Figure::cct ? column.meter_cct_k
                                         : info.figure == colour::Figure::ra ? column.meter_ra
                                                                             : std::nullopt;
     if (meter)
         text += QStringLiteral(" (%1 %2, Δ %3)")
-                    .arg(_chinese ? QStringLiteral("仪器") : QStringLiteral("meter"), value_text(*meter, info.decimals),
+                    .arg(in_language(colour::meter_value(), _language), value_text(*meter, info.decimals),
                          signed_text(*value - *meter, info.decimals));
     return text;
 }
@@ -84,7 +83,7 @@ QVariant SpectrumFiguresModel::data(const QModelIndex& index, int role) const
         return cell_text(column, index.row());
     case Qt::ToolTipRole:
         if (index.row() == narrow_lines_row() && column.metrics.narrow_lines)
-            return in_language(colour::narrow_lines_note(), _chinese);
+            return in_language(colour::narrow_lines_note(), _language);
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -104,20 +103,20 @@ QVariant SpectrumFiguresModel::headerData(int section, Qt::Orientation orientati
         return {};
     if (section == narrow_lines_row()) {
         if (role == Qt::DisplayRole)
-            return in_language(colour::narrow_lines_title(), _chinese);
+            return in_language(colour::narrow_lines_title(), _language);
         if (role == Qt::ToolTipRole)
-            return in_language(colour::narrow_lines_note(), _chinese);
+            return in_language(colour::narrow_lines_note(), _language);
         return {};
     }
     const colour::FigureInfo& info = info_at(section);
     if (role == Qt::DisplayRole) {
-        QString title = in_language(info.title, _chinese);
+        QString title = in_language(info.title, _language);
         if (!info.unit.empty())
-            title += QStringLiteral(" (") + text_of(info.unit) + QStringLiteral(")");
-        return info.estimate ? text_of(colour::ESTIMATE_MARK) + QStringLiteral(" ") + title : title;
+            title += QStringLiteral(" (") + qstring(info.unit) + QStringLiteral(")");
+        return info.estimate ? qstring(colour::ESTIMATE_MARK) + QStringLiteral(" ") + title : title;
     }
     if (role == Qt::ToolTipRole && info.estimate)
-        return in_language(colour::estimate_note(), _chinese);
+        return in_language(colour::estimate_note(), _language);
     return {};
 }
 

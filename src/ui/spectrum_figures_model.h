@@ -4,6 +4,7 @@
 // the reason as their tooltip; where the meter measured the colour temperature or Ra itself,
 // the cell shows its value and the difference beside the computed one.
 #include "colour/spectrum_metrics.h"
+#include "records/language.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -23,7 +24,7 @@ struct FiguresColumn {
 class SpectrumFiguresModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit SpectrumFiguresModel(bool chinese, QObject* parent = nullptr);
+    explicit SpectrumFiguresModel(records::Language language, QObject* parent = nullptr);
 
     void set_columns(std::vector<FiguresColumn> columns);
     const std::vector<FiguresColumn>& columns() const { return _columns; }
@@ -39,7 +40,7 @@ public:
 private:
     QString cell_text(const FiguresColumn& column, int row) const;
 
-    bool _chinese;
+    records::Language _language;
     std::vector<FiguresColumn> _columns;
 };
 

@@ -12,8 +12,8 @@
 
 namespace vx::ui {
 
-SpectrumFiguresPanel::SpectrumFiguresPanel(bool chinese, QWidget* parent)
-    : QWidget(parent), _chinese(chinese), _model(new SpectrumFiguresModel(chinese, this)),
+SpectrumFiguresPanel::SpectrumFiguresPanel(records::Language language, QWidget* parent)
+    : QWidget(parent), _language(language), _model(new SpectrumFiguresModel(language, this)),
       _table(new QTableView(this)), _note(new QLabel(this))
 {
     _table->setModel(_model);
@@ -33,9 +33,9 @@ void SpectrumFiguresPanel::set_columns(std::vector<FiguresColumn> columns)
     const bool lines = std::any_of(columns.begin(), columns.end(),
                                    [](const FiguresColumn& c) { return c.metrics.narrow_lines; });
     _model->set_columns(std::move(columns));
-    QString note = in_language(colour::estimate_note(), _chinese);
+    QString note = in_language(colour::estimate_note(), _language);
     if (lines)
-        note += QStringLiteral("\n") + in_language(colour::narrow_lines_note(), _chinese);
+        note += QStringLiteral("\n") + in_language(colour::narrow_lines_note(), _language);
     _note->setText(note);
 }
 

@@ -13,7 +13,7 @@ namespace vx::ui {
 class SpectrumFiguresPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SpectrumFiguresPanel(bool chinese, QWidget* parent = nullptr);
+    explicit SpectrumFiguresPanel(records::Language language, QWidget* parent = nullptr);
 
     void set_columns(std::vector<FiguresColumn> columns);
 
@@ -22,7 +22,7 @@ public:
     QString note_text() const;
 
 private:
-    bool _chinese;
+    records::Language _language;
     SpectrumFiguresModel* _model;
     QTableView* _table;
     QLabel* _note;

@@ -83,6 +83,6 @@ TEST_F(ChromaticityDiagramPaint, MarksEachShownCurveInItsColourAndNoHiddenOne)
 TEST_F(ChromaticityDiagramPaint, TheTitleFollowsTheLanguage)
 {
     const QImage chinese = render();
-    diagram.set_chinese(false);
+    diagram.set_language(vx::records::Language::English);
     EXPECT_NE(render(), chinese);
 }

@@ -14,6 +14,7 @@
 
 using namespace vx::ui;
 using vx::colour::Figure;
+using vx::records::Language;
 
 namespace {
 
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(FiguresPanel, ShowsOneColumnPerCurveWithEveryFigureAndADashWhereThereIsNone)
 {
-    SpectrumFiguresModel model(false);
+    SpectrumFiguresModel model(Language::English);
     model.set_columns({column("1", std::vector<double>(31, 1.0)), column("2", std::vector<double>(31, 0.0))});
     EXPECT_EQ(model.columnCount(), 2);
     EXPECT_EQ(model.rowCount(), static_cast<int>(vx::colour::FIGURE_COUNT) + 1);
@@ -67,8 +68,9 @@ TEST_F(FiguresPanel, ShowsOneColumnPerCurveWithEveryFigureAndADashWhereThereIsNo
 
 TEST_F(FiguresPanel, EstimatesCarryTheirMarkAndTheReasonInBothLanguages)
 {
-    for (bool chinese : {true, false}) {
-        SpectrumFiguresModel model(chinese);
+    for (Language language : vx::records::LANGUAGES) {
+        const bool chinese = language == Language::Chinese;
+        SpectrumFiguresModel model(language);
         const QString cct = row_title(model, row_of(Figure::cct));
         const QString peak = row_title(model, row_of(Figure::peak_wavelength));
         EXPECT_TRUE(cct.startsWith("≈ ")) << cct.toStdString();
@@ -79,7 +81,7 @@ TEST_F(FiguresPanel, EstimatesCarryTheirMarkAndTheReasonInBothLanguages)
                   chinese ? note.cn : note.en);
         EXPECT_FALSE(model.headerData(row_of(Figure::red_share), Qt::Vertical, Qt::ToolTipRole).isValid());
     }
-    EXPECT_TRUE(row_title(SpectrumFiguresModel(true), row_of(Figure::cct)).contains("相关色温"));
+    EXPECT_TRUE(row_title(SpectrumFiguresModel(Language::Chinese), row_of(Figure::cct)).contains("相关色温"));
 }
 
 TEST_F(FiguresPanel, ShowsTheMetersOwnColourTemperatureAndRaWithTheDifference)
@@ -87,7 +89,7 @@ TEST_F(FiguresPanel, ShowsTheMetersOwnColourTemperatureAndRaWithTheDifference)
     FiguresColumn c = column("1", std::vector<double>(31, 1.0)); // 5455.6 K
     c.meter_cct_k = 5400.0;
     c.meter_ra = 97.25;
-    SpectrumFiguresModel english(false), chinese(true);
+    SpectrumFiguresModel english(Language::English), chinese(Language::Chinese);
     english.set_columns({c});
     chinese.set_columns({c});
     EXPECT_EQ(cell(english, Figure::cct, 0), "5456 (meter 5400, Δ +56)");
@@ -99,17 +101,17 @@ TEST_F(FiguresPanel, ShowsTheMetersOwnColourTemperatureAndRaWithTheDifference)
 
 TEST_F(FiguresPanel, TheNoteExplainsNarrowLinesOnlyWhenACurveHasThem)
 {
-    SpectrumFiguresPanel panel(false);
+    SpectrumFiguresPanel panel(Language::English);
     std::vector<double> spike(31, 0.0);
     spike[15] = 1.0;
     panel.set_columns({column("1", std::vector<double>(31, 1.0))});
     const auto lines = vx::colour::narrow_lines_note();
     const QString plain = panel.note_text();
     EXPECT_TRUE(plain.startsWith("≈"));
-    EXPECT_FALSE(plain.contains(text_of(lines.en)));
+    EXPECT_FALSE(plain.contains(qstring(lines.en)));
 
     panel.set_columns({column("1", std::vector<double>(31, 1.0)), column("2", spike)});
-    EXPECT_TRUE(panel.note_text().contains(text_of(lines.en)));
+    EXPECT_TRUE(panel.note_text().contains(qstring(lines.en)));
     const auto& model = panel.model();
     EXPECT_EQ(model.data(model.index(SpectrumFiguresModel::narrow_lines_row(), 1), Qt::DisplayRole).toString(), "Yes");
     EXPECT_EQ(panel.table().model(), &panel.model());
