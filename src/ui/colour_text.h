@@ -11,3 +11,14 @@ inline QString in_language(const colour::Bilingual& text, Language language)
 }
 
 } // namespace vx::ui
+
+namespace vx::ui::colour_texts {
+
+// The colour view's own words.
+inline constexpr colour::Bilingual SAVE_CHART{"保存光谱图", "Save chart"};
+inline constexpr colour::Bilingual SAVE_DIAGRAM{"保存色品图", "Save diagram"};
+inline constexpr colour::Bilingual SAVE_CAPTION{"保存图片", "Save picture"};
+inline constexpr colour::Bilingual SAVE_FAILED{"图片保存失败！", "The picture could not be saved!"};
+inline constexpr std::string_view PICTURE_FILTER = "PNG (*.png);;SVG (*.svg)";
+
+} // namespace vx::ui::colour_texts

@@ -1,0 +1,77 @@
+#include "ui/spectrum_colour_view.h"
+
+#include "colour/spectrum_metrics.h"
+#include "ui/chart_geometry.h"
+#include "ui/chromaticity_diagram.h"
+#include "ui/colour_text.h"
+#include "ui/dialogs.h"
+#include "ui/picture_file.h"
+#include "ui/spectrum_figures_panel.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace vx::ui {
+
+SpectrumColourView::SpectrumColourView(records::Language language, QWidget& chart, QWidget* parent)
+    : QWidget(parent), _language(language), _chart(chart), _diagram(new ChromaticityDiagram(this)),
+      _figures(new SpectrumFiguresPanel(language, this))
+{
+    _diagram->set_language(language);
+    auto* save_chart_button = new QPushButton(in_language(colour_texts::SAVE_CHART, language), this);
+    auto* save_diagram_button = new QPushButton(in_language(colour_texts::SAVE_DIAGRAM, language), this);
+    connect(save_chart_button, &QPushButton::clicked, this, &SpectrumColourView::save_chart);
+    connect(save_diagram_button, &QPushButton::clicked, this, &SpectrumColourView::save_diagram);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(save_chart_button);
+    buttons->addWidget(save_diagram_button);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_diagram, 3);
+    layout->addWidget(_figures, 2);
+    layout->addLayout(buttons);
+}
+
+void SpectrumColourView::show_curves(const SpectrumCurves& curves, const std::vector<CurveRecord>& records)
+{
+    _diagram->set_curves(curves);
+    std::vector<FiguresColumn> columns;
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        if (!chart::is_shown(curves[i]))
+            continue;
+        const CurveRecord record = i < records.size() ? records[i] : CurveRecord{QString::number(i + 1), {}, {}, {}};
+        columns.push_back({record.title, colour::spectrum_metrics(curves[i].values, record.illuminance_lx),
+                           record.meter_cct_k, record.meter_ra});
+    }
+    _figures->set_columns(std::move(columns));
+    _diagram->update();
+}
+
+void SpectrumColourView::save_chart()
+{
+    save(_chart, QStringLiteral("spectrum.png"));
+}
+
+void SpectrumColourView::save_diagram()
+{
+    save(*_diagram, QStringLiteral("cie1931.png"));
+}
+
+void SpectrumColourView::save(QWidget& widget, const QString& initial_name)
+{
+    const QString path = dialogs().save_file(this, in_language(colour_texts::SAVE_CAPTION, _language), initial_name,
+                                             qstring(colour_texts::PICTURE_FILTER));
+    if (path.isEmpty())
+        return;
+    try {
+        save_picture(widget, path);
+    } catch (const std::exception&) {
+        msg(this, _language, in_language(colour_texts::SAVE_FAILED, _language));
+    }
+}
+
+} // namespace vx::ui

@@ -1,0 +1,53 @@
+#pragma once
+// What the spectral dialog shows beside its chart: the chromaticity diagram, the colour figures
+// of every shown curve, and buttons that save the chart or the diagram as a picture.
+#include "records/language.h"
+#include "ui/spectrum_curve.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace vx::ui {
+
+class ChromaticityDiagram;
+class SpectrumFiguresPanel;
+
+// What the record behind a curve adds to its spectrum: the title of its figures column and the
+// meter's own readings, where its layout has them.
+struct CurveRecord {
+    QString title;
+    std::optional<double> illuminance_lx; // gives the melanopic EDI
+    std::optional<double> meter_cct_k;
+    std::optional<double> meter_ra;
+};
+
+class SpectrumColourView : public QWidget {
+    Q_OBJECT
+public:
+    // `chart` is the widget that the save-chart button saves; it must outlive the view.
+    SpectrumColourView(records::Language language, QWidget& chart, QWidget* parent = nullptr);
+
+    // The owner's curve list (drawn by reference, as the chart does) and, in the same order,
+    // what each curve's record adds. Call again after every change of the list.
+    void show_curves(const SpectrumCurves& curves, const std::vector<CurveRecord>& records);
+
+    ChromaticityDiagram& diagram() { return *_diagram; }
+    SpectrumFiguresPanel& figures() { return *_figures; }
+
+    // Ask for a file name and save the chart or the diagram there; a failure is reported in a box.
+    void save_chart();
+    void save_diagram();
+
+private:
+    void save(QWidget& widget, const QString& initial_name);
+
+    records::Language _language;
+    QWidget& _chart;
+    ChromaticityDiagram* _diagram;
+    SpectrumFiguresPanel* _figures;
+};
+
+} // namespace vx::ui
