@@ -1,0 +1,80 @@
+#include "colour/record_figures.h"
+
+#include "records/columns.h"
+
+#include <limits>
+
+namespace vx::colour {
+
+namespace {
+
+// The number in the layout column titled `title`, with that column's unit.
+struct Reading {
+    double value;
+    const config::Unit* unit;
+};
+
+std::optional<Reading> reading(const records::RecordSet& set, const records::Record& record,
+                               const config::UnitCatalogue& units, records::TextId title)
+{
+    const records::ModeProfile* profile = set.family ? set.family->find_mode(set.mode) : nullptr;
+    if (!profile)
+        return std::nullopt;
+    for (const records::Column& column : profile->layout) {
+        if (column.title != title)
+            continue;
+        const auto number = record.values.at(static_cast<std::size_t>(column.slot)).number();
+        if (!number)
+            return std::nullopt;
+        return Reading{*number, records::unit_for(column.unit_index, set.unit_numbers, units)};
+    }
+    return std::nullopt;
+}
+
+bool unit_is(const config::Unit* unit, std::string_view name)
+{
+    return unit && unit->name == name;
+}
+
+} // namespace
+
+RecordReadings record_readings(const records::RecordSet& set, const records::Record& record,
+                               const config::UnitCatalogue& units)
+{
+    RecordReadings out;
+    if (const auto e = reading(set, record, units, &records::Texts::illuminance)) {
+        if (unit_is(e->unit, "lx"))
+            out.illuminance_lx = e->value;
+        else if (unit_is(e->unit, "fc"))
+            out.illuminance_lx = e->value * LUX_PER_FOOT_CANDLE;
+    }
+    if (const auto t = reading(set, record, units, &records::Texts::cct); t && unit_is(t->unit, "K"))
+        out.cct_k = t->value;
+    if (const auto ra = reading(set, record, units, &records::Texts::ra))
+        out.ra = ra->value;
+    return out;
+}
+
+std::optional<std::vector<double>> record_spectrum(const records::RecordSet& set, const records::Record& record)
+{
+    const records::ModeProfile* profile = set.family ? set.family->find_mode(set.mode) : nullptr;
+    if (!profile || !profile->spectrum_slot)
+        return std::nullopt;
+    std::vector<double> values;
+    for (int j = 0; j < records::SPECTRUM_POINTS; ++j) {
+        const auto number = record.values.at(static_cast<std::size_t>(*profile->spectrum_slot + j)).number();
+        values.push_back(number.value_or(std::numeric_limits<double>::quiet_NaN()));
+    }
+    return values;
+}
+
+SpectrumMetrics record_metrics(const records::RecordSet& set, const records::Record& record,
+                               const config::UnitCatalogue& units)
+{
+    const auto spectrum = record_spectrum(set, record);
+    if (!spectrum)
+        return {};
+    return spectrum_metrics(*spectrum, record_readings(set, record, units).illuminance_lx);
+}
+
+} // namespace vx::colour
