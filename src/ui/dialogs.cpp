@@ -1,7 +1,11 @@
 #include "ui/dialogs.h"
 
+#include "ui/progress_pace.h"
+
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace vx::ui {
 namespace {
@@ -24,6 +28,20 @@ public:
 
 QtDialogs g_qt_dialogs;
 Dialogs* g_current = &g_qt_dialogs;
+
+// Opens the box once no progress value change runs any more; until then it waits in the queue.
+void inform_after_progress_updates(const QPointer<QWidget>& parent, const QString& title, const QString& text)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [parent, title, text] {
+            if (inside_progress_update())
+                inform_after_progress_updates(parent, title, text);
+            else
+                dialogs().information(parent, title, text);
+        },
+        Qt::QueuedConnection);
+}
 } // namespace
 
 Dialogs& dialogs()
@@ -48,7 +66,14 @@ void msg(QWidget* parent, Language language, TextId message)
 
 void msg(QWidget* parent, Language language, const QString& message)
 {
-    dialogs().information(parent, qtext(&Texts::tip_title, language), message);
+    const QString title = qtext(&Texts::tip_title, language);
+    // A box opened inside a window-modal progress dialog's value change would run its own event
+    // loop in there, and whatever ends in that loop (the dialog's owner, the dialog itself) would
+    // be returned into afterwards.
+    if (inside_progress_update())
+        inform_after_progress_updates(parent, title, message);
+    else
+        dialogs().information(parent, title, message);
 }
 
 } // namespace vx::ui

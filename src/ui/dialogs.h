@@ -36,7 +36,8 @@ private:
     Dialogs* _previous;
 };
 
-// The information box: title "提示"/"Tip" and the message, both in `language`.
+// The information box: title "提示"/"Tip" and the message, both in `language`. Asked for inside
+// a progress value change (set_progress_value), it opens after that has returned.
 void msg(QWidget* parent, Language language, TextId message);
 // The same with a text the caller has already put in `language`.
 void msg(QWidget* parent, Language language, const QString& message);

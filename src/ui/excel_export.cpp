@@ -1,6 +1,7 @@
 #include "ui/excel_export.h"
 
 #include "ui/dialogs.h"
+#include "ui/progress_pace.h"
 #include "xls/workbook.h"
 
 #include <QFile>
@@ -97,6 +98,9 @@ bool ExcelExport::write_workbook(const QString& file_name)
     // table as it was when the user chose the name.
     const records::Sheet table = _source.sheet();
     auto progress = export_progress(_parent, _language, _source.progress_maximum());
+    // Each value change runs the event loop, which lets the window repaint; a few per second
+    // are enough, and the last row's value always shows.
+    ProgressPace pace;
     try {
         xls::Workbook workbook;
         xls::Sheet& sheet = workbook.add_sheet("Sheet1");
@@ -106,7 +110,8 @@ bool ExcelExport::write_workbook(const QString& file_name)
             const std::vector<records::SheetCell>& cells = table.rows[r];
             for (std::size_t column = 0; column < cells.size(); ++column)
                 sheet.write(static_cast<std::uint32_t>(r + 1), static_cast<std::uint32_t>(column), cells[column].text);
-            progress->setValue(static_cast<int>(r) + _source.progress_offset);
+            if (pace.due(r + 1 == table.rows.size()))
+                set_progress_value(*progress, static_cast<int>(r) + _source.progress_offset);
         }
         workbook.save(to_path(file_name));
     } catch (...) { // any failure of the writer or the file: the table stays as it is

@@ -2,8 +2,10 @@
 
 #include "records/read.h"
 #include "ui/dialogs.h"
+#include "ui/progress_pace.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <algorithm>
 #include <climits>
@@ -27,6 +29,26 @@ namespace {
 std::mutex g_jobs_mutex;
 std::deque<std::function<void()>> g_jobs;
 
+// The read's dialog runs no events on a value change: the read's work runs on a pool thread, and
+// the window's own loop repaints.
+class ReadProgressDialog final : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+
+    void show_progress(int value, int total)
+    {
+        const bool new_total = total != maximum();
+        if (!_pace.due(new_total || value >= total))
+            return;
+        if (new_total)
+            setRange(0, total);
+        set_bar_value(*this, value);
+    }
+
+private:
+    ProgressPace _pace;
+};
+
 void run_next_job()
 {
     std::function<void()> job;
@@ -47,7 +69,7 @@ void report_read_failure(QWidget* parent, Language language, const std::exceptio
 
 QProgressDialog* create_read_progress(QWidget* parent, Language language)
 {
-    auto* dialog = new QProgressDialog(parent);
+    auto* dialog = new ReadProgressDialog(parent);
     dialog->setLabelText(qtext(&Texts::read_progress, language));
     dialog->setCancelButtonText(qtext(&Texts::cancel, language));
     dialog->setRange(0, 0); // busy indicator until the download reports its size
@@ -66,8 +88,12 @@ void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total)
     if (!dialog || dialog->wasCanceled())
         return;
     const auto clamp = [](qint64 v) { return static_cast<int>(std::clamp<qint64>(v, 0, INT_MAX)); };
-    dialog->setRange(0, clamp(total));
-    dialog->setValue(clamp(value));
+    if (auto* ours = dynamic_cast<ReadProgressDialog*>(dialog)) {
+        ours->show_progress(clamp(value), clamp(total));
+    } else {
+        dialog->setRange(0, clamp(total));
+        set_bar_value(*dialog, clamp(value));
+    }
 }
 
 void close_read_progress(QPointer<QProgressDialog>& dialog)
@@ -77,6 +103,28 @@ void close_read_progress(QPointer<QProgressDialog>& dialog)
         dialog->deleteLater();
     }
     dialog = nullptr;
+}
+
+void StepQueue::post(std::function<void()> step)
+{
+    _waiting.push_back(std::move(step));
+    QMetaObject::invokeMethod(this, [this] { run_waiting(); }, Qt::QueuedConnection);
+}
+
+void StepQueue::run_waiting()
+{
+    if (_running)
+        return; // the step that runs further up the stack takes this one after it
+    _running = true;
+    const QPointer<StepQueue> alive(this);
+    while (!_waiting.empty()) {
+        const std::function<void()> step = std::move(_waiting.front());
+        _waiting.pop_front();
+        step();
+        if (!alive)
+            return; // its owner went inside the step
+    }
+    _running = false;
 }
 
 ReadJob::ReadJob(core::ReadWorker::Work work)

@@ -10,6 +10,11 @@
 //   ...
 //   void _read_failed(const std::exception_ptr& e) { report_read_failure(this, _language, e); }
 //   void _read_finished() { close_read_progress(_read_progress); _read_worker.reset(); ... }
+//
+// The result, the failure and the end each run after the event that brought them has returned,
+// one after the other: a box that one of them opens runs its own event loop, and the next waits
+// until the box is answered, so the read never ends (and its progress dialog never goes) under
+// its own box. Progress updates run no event loop at all.
 #include "core/read_worker.h"
 #include "ui/ui_texts.h"
 
@@ -18,7 +23,9 @@
 #include <QProgressDialog>
 #include <QThreadPool>
 
+#include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,7 +39,9 @@ void report_read_failure(QWidget* parent, Language language, const std::exceptio
 // window-modal, neither closing nor resetting itself at the maximum. Belongs to `parent`.
 QProgressDialog* create_read_progress(QWidget* parent, Language language);
 
-// Range 0..total, then value; nothing when the dialog is gone or was cancelled.
+// Range 0..total, then value, without running the event loop and a few times per second at
+// most (a new total and the last value always show); nothing when the dialog is gone or was
+// cancelled.
 void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total);
 
 // Closes the dialog, schedules its deletion and forgets it.
@@ -63,9 +72,23 @@ private:
     bool _started = false;
 };
 
+// Runs posted steps in order, each from an event of its own, and never one inside another: a
+// step posted while one runs (say from inside its box's event loop) waits until it has returned.
+// Steps still waiting when the queue is destroyed are dropped.
+class StepQueue final : public QObject {
+public:
+    explicit StepQueue(QObject* owner) : QObject(owner) {}
+    void post(std::function<void()> step);
+
+private:
+    void run_waiting();
+    std::deque<std::function<void()>> _waiting;
+    bool _running = false;
+};
+
 // Connects the progress dialog's cancel to the worker and the worker's four signals, queued, to
-// the receiver's `_read_progress_changed`, `_records_loaded`, `_read_failed` and `_read_finished`.
-// The receiver is the context of every connection: nothing reaches it once it is destroyed.
+// the receiver's `_read_progress_changed`, `_records_loaded`, `_read_failed` and `_read_finished`;
+// the last three go through a StepQueue of the receiver's. Nothing reaches a destroyed receiver.
 template <class Receiver>
 void connect_read(const ReadJob& job, QProgressDialog* progress, Receiver* receiver)
 {
@@ -81,14 +104,28 @@ void connect_read(const ReadJob& job, QProgressDialog* progress, Receiver* recei
     QObject::connect(signals_, &core::ReadSignals::progress, receiver,
                      [receiver](qint64 value, qint64 total) { receiver->_read_progress_changed(value, total); },
                      Qt::QueuedConnection);
-    QObject::connect(signals_, &core::ReadSignals::result, receiver,
-                     [receiver](const core::ReadResult& result) { receiver->_records_loaded(result); },
-                     Qt::QueuedConnection);
-    QObject::connect(signals_, &core::ReadSignals::error, receiver,
-                     [receiver](const std::exception_ptr& failure) { receiver->_read_failed(failure); },
-                     Qt::QueuedConnection);
-    QObject::connect(signals_, &core::ReadSignals::finished, receiver, [receiver] { receiver->_read_finished(); },
-                     Qt::QueuedConnection);
+    auto* steps = new StepQueue(receiver); // one per read, gone after its end
+    QObject::connect(
+        signals_, &core::ReadSignals::result, steps,
+        [receiver, steps](const core::ReadResult& result) {
+            steps->post([receiver, result] { receiver->_records_loaded(result); });
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        signals_, &core::ReadSignals::error, steps,
+        [receiver, steps](const std::exception_ptr& failure) {
+            steps->post([receiver, failure] { receiver->_read_failed(failure); });
+        },
+        Qt::QueuedConnection);
+    QObject::connect(
+        signals_, &core::ReadSignals::finished, steps,
+        [receiver, steps] {
+            steps->post([receiver, steps] {
+                receiver->_read_finished();
+                steps->deleteLater();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace vx::ui

@@ -2,6 +2,7 @@
 // dialog is still up; the box runs its own event loop until OK, as a real one does, and the read
 // must neither end under it nor leave anything that the box's loop frees behind in use.
 // Repeated, because the fault depends on where the queued reports stand when the box opens.
+#include "ui/progress_pace.h"
 #include "ui/records_page.h"
 
 #include "tests/spectrum/spectrum_fixture.h"
@@ -153,7 +154,7 @@ TEST_F(ReadFailureBox, onThePageComesOverTheProgressAtEveryStageAndTheReadEndsCl
 {
     ui::RecordsPage page(*device, [this] { return ready.load(); }, ui::PageTables{test_units(), {}});
     page.initialize(meter->identity(), {});
-    page.set_language(false);
+    page.set_language(records::Language::English);
     answer_like_a_modal_box([&page] { return page.read_progress(); });
     for (const Case& c : CASES) {
         SCOPED_TRACE(c.stage);
@@ -187,4 +188,24 @@ TEST_F(ReadFailureBox, inTheSpectralDialogComesOverTheProgressAtEveryStageAndThe
             EXPECT_TRUE(dialog->read_btn()->isEnabled());
         }
     }
+}
+
+TEST_F(ReadFailureBox, aBoxAskedForWhileAProgressValueLetsEventsThroughOpensAfterwards)
+{
+    QWidget window;
+    window.show();
+    QProgressDialog progress(&window);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setRange(0, 10);
+    progress.show();
+    QMetaObject::invokeMethod(
+        &window, [&window] { ui::msg(&window, records::Language::English, QStringLiteral("late")); },
+        Qt::QueuedConnection);
+    ui::set_progress_value(progress, 3);
+    EXPECT_EQ(progress.value(), 3);
+    EXPECT_TRUE(answers.asked.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.informations(), std::vector<QString>{"late"});
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].parent, &window);
 }
