@@ -1,86 +1,107 @@
-// Writes the largest table the program exports (65,535 records of 34 columns, plus the header
-// row) and prints cells per second, file size and peak memory. Prints figures; never fails.
+// One writer figure for the benchmark table: writes a sheet of texts and prints, as one line of
+// key=value pairs, the cells, the seconds to write and save them (texts made beforehand), the
+// file size and the writer's peak memory above what the process held before the workbook.
 //
-// Usage: bench_xls_write [folder]   (default: the system's temporary folder)
+// Usage: bench_xls_write typical|distinct <rows> [file]   (default file: in the temporary folder,
+//        removed afterwards; a given file is kept, for comparing outputs)
+#include "bench/xls/process_memory.h"
+#include "bench/xls/sheet_texts.h"
 #include "xls/workbook.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <string>
 
 #include <sys/resource.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr std::uint32_t ROWS = 65535;
-constexpr std::uint32_t COLUMNS = 34;
+using vx::bench::SHEET_COLUMNS;
 
-// Formatted measurements as the records table shows them: numbers with fixed decimals, a few
-// repeated words, a record name per row.
-std::string measurement_text(std::uint32_t row, std::uint32_t column)
+// Every text of the sheet back to back, made before the clock starts, as the peers do.
+struct Texts {
+    std::string bytes;
+    std::vector<std::uint32_t> ends; // row-major, titles first
+};
+
+Texts make_texts(bool typical, std::uint32_t rows)
 {
-    switch (column) {
-    case 0: return "记录" + std::to_string(row);
-    case 1: return row % 7 == 0 ? "无频闪" : "有频闪";
-    default: {
-        const std::uint32_t value = (row * 2654435761u + column * 40503u) % 100000;
-        return std::to_string(value / 100) + "." + std::to_string(value % 100 / 10) + std::to_string(value % 10);
+    Texts texts;
+    texts.ends.reserve(std::size_t{rows + 1} * SHEET_COLUMNS);
+    for (std::uint32_t row = 0; row <= rows; ++row) {
+        for (std::uint32_t column = 0; column < SHEET_COLUMNS; ++column) {
+            texts.bytes += row == 0    ? vx::bench::title_text(column)
+                           : typical ? vx::bench::typical_text(row, column)
+                                     : vx::bench::distinct_text(row, column);
+            texts.ends.push_back(static_cast<std::uint32_t>(texts.bytes.size()));
+        }
     }
-    }
+    texts.bytes.shrink_to_fit();
+    return texts;
 }
 
-// Every cell different: the worst case for the shared string table.
-std::string unique_text(std::uint32_t row, std::uint32_t column)
-{
-    return "r" + std::to_string(row) + "c" + std::to_string(column) + " 照度";
-}
-
-long peak_rss_kib()
+// User and system time of this process so far: less disturbed by a busy machine than the clock.
+double cpu_seconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-void run(const char* label, std::string (*text)(std::uint32_t, std::uint32_t), const std::filesystem::path& file)
-{
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    vx::xls::Workbook book;
-    vx::xls::Sheet& sheet = book.add_sheet("Sheet1");
-    for (std::uint32_t column = 0; column < COLUMNS; ++column) {
-        sheet.write(0, column, "列" + std::to_string(column) + " (lx)");
-    }
-    for (std::uint32_t row = 1; row <= ROWS; ++row) {
-        for (std::uint32_t column = 0; column < COLUMNS; ++column) {
-            sheet.write(row, column, text(row, column));
-        }
-    }
-    const auto written = clock::now();
-    book.save(file);
-    const auto saved = clock::now();
-
-    const double cells = double(ROWS + 1) * COLUMNS;
-    const double write_s = std::chrono::duration<double>(written - start).count();
-    const double save_s = std::chrono::duration<double>(saved - written).count();
-    std::printf("%-12s %9.0f cells  write %6.3f s  save %6.3f s  total %9.0f cells/s  file %6.2f MiB  peak RSS %6.1f MiB\n",
-                label, cells, write_s, save_s, cells / (write_s + save_s),
-                double(std::filesystem::file_size(file)) / (1024.0 * 1024.0), double(peak_rss_kib()) / 1024.0);
-    std::filesystem::remove(file);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+    if (argc < 3 || (std::strcmp(argv[1], "typical") != 0 && std::strcmp(argv[1], "distinct") != 0)) {
+        std::fprintf(stderr, "usage: %s typical|distinct <rows> [file]\n", argv[0]);
+        return 2;
+    }
+    const bool typical = std::strcmp(argv[1], "typical") == 0;
+    const auto rows = static_cast<std::uint32_t>(std::stoul(argv[2]));
+    const bool keep = argc > 3;
+    const std::filesystem::path file =
+        keep ? std::filesystem::path(argv[3])
+             : std::filesystem::temp_directory_path() / ("bench_xls_" + std::to_string(::getpid()) + ".xls");
     try {
-        // Peak RSS only grows, so the lighter case runs first.
-        run("measurements", measurement_text, folder / "bench_xls_measurements.xls");
-        run("all unique", unique_text, folder / "bench_xls_unique.xls");
+        const Texts texts = make_texts(typical, rows);
+        const std::uint64_t before = vx::bench::resident_bytes();
+        const bool peak_known = vx::bench::reset_peak();
+
+        using clock = std::chrono::steady_clock;
+        const double cpu_start = cpu_seconds();
+        const auto start = clock::now();
+        auto written = start;
+        {
+            vx::xls::Workbook book;
+            vx::xls::Sheet& sheet = book.add_sheet("Sheet1");
+            std::uint32_t begin = 0;
+            std::size_t i = 0;
+            for (std::uint32_t row = 0; row <= rows; ++row) {
+                for (std::uint32_t column = 0; column < SHEET_COLUMNS; ++column, ++i) {
+                    sheet.write(row, column, std::string_view(texts.bytes).substr(begin, texts.ends[i] - begin));
+                    begin = texts.ends[i];
+                }
+            }
+            written = clock::now();
+            book.save(file);
+        }
+        const double seconds = std::chrono::duration<double>(clock::now() - start).count();
+        const double cpu = cpu_seconds() - cpu_start;
+        const std::uint64_t peak = peak_known ? vx::bench::peak_resident_bytes() : 0;
+        std::printf("cells=%zu seconds=%.6f save_seconds=%.6f cpu_seconds=%.6f file_bytes=%llu peak_bytes=%llu\n",
+                    texts.ends.size(), seconds, std::chrono::duration<double>(clock::now() - written).count(), cpu,
+                    static_cast<unsigned long long>(std::filesystem::file_size(file)),
+                    static_cast<unsigned long long>(peak > before ? peak - before : 0));
+        if (!keep)
+            std::filesystem::remove(file);
     } catch (const std::exception& e) {
-        std::printf("benchmark could not run: %s\n", e.what());
+        std::fprintf(stderr, "bench_xls_write: %s\n", e.what());
+        return 1;
     }
     return 0;
 }

@@ -34,12 +34,19 @@ inline constexpr std::uint16_t STYLE = 0x0293;
 inline constexpr std::uint16_t BOF = 0x0809;
 } // namespace record
 
+class ByteBuilder;
+
+// Appends one record, header and body, to `out`; the body must not exceed MAX_RECORD_BODY.
+void append_record(ByteBuilder& out, std::uint16_t type, std::span<const std::uint8_t> body);
+
 class RecordWriter {
 public:
     explicit RecordWriter(ByteSink& sink) : _sink(sink) {}
 
     // Appends one record; the body must not exceed MAX_RECORD_BODY.
     void write(std::uint16_t type, std::span<const std::uint8_t> body);
+    // Appends records already framed by append_record, in one piece.
+    void write_framed(std::span<const std::uint8_t> records) { _sink.append(records); }
     // Stream offset where the next record's header will start.
     [[nodiscard]] std::uint64_t position() const { return _sink.size(); }
     void patch_u32(std::uint64_t offset, std::uint32_t value);

@@ -1,8 +1,10 @@
 #pragma once
 // Little-endian byte assembly for BIFF records and compound-file structures.
 // Every multi-byte field of both formats is little-endian, whatever the host.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,11 +14,11 @@ namespace vx::xls {
 class ByteBuilder {
 public:
     ByteBuilder() = default;
-    explicit ByteBuilder(std::size_t reserve) { _bytes.reserve(reserve); }
+    explicit ByteBuilder(std::size_t reserve) : _bytes(reserve) {}
 
     ByteBuilder& u8(std::uint8_t v)
     {
-        _bytes.push_back(v);
+        *grow(1) = v;
         return *this;
     }
     ByteBuilder& u16(std::uint16_t v) { return u8(static_cast<std::uint8_t>(v)).u8(static_cast<std::uint8_t>(v >> 8)); }
@@ -30,37 +32,57 @@ public:
     }
     ByteBuilder& zeros(std::size_t count)
     {
-        _bytes.insert(_bytes.end(), count, std::uint8_t{0});
+        if (count > 0) {
+            std::memset(grow(count), 0, count);
+        }
         return *this;
     }
     ByteBuilder& bytes(std::span<const std::uint8_t> data)
     {
-        _bytes.insert(_bytes.end(), data.begin(), data.end());
+        if (!data.empty()) {
+            std::memcpy(grow(data.size()), data.data(), data.size());
+        }
         return *this;
     }
     // UTF-16LE code units, two bytes each.
     ByteBuilder& utf16(std::u16string_view text)
     {
+        std::uint8_t* out = grow(2 * text.size());
         for (char16_t unit : text) {
-            u16(static_cast<std::uint16_t>(unit));
+            *out++ = static_cast<std::uint8_t>(unit);
+            *out++ = static_cast<std::uint8_t>(unit >> 8);
         }
         return *this;
     }
     // Low bytes only: the caller has checked that every unit fits in one byte.
     ByteBuilder& latin1(std::u16string_view text)
     {
+        std::uint8_t* out = grow(text.size());
         for (char16_t unit : text) {
-            u8(static_cast<std::uint8_t>(unit));
+            *out++ = static_cast<std::uint8_t>(unit);
         }
         return *this;
     }
 
-    void clear() { _bytes.clear(); }
-    [[nodiscard]] std::size_t size() const { return _bytes.size(); }
-    [[nodiscard]] std::span<const std::uint8_t> view() const { return _bytes; }
+    void clear() { _size = 0; }
+    [[nodiscard]] std::size_t size() const { return _size; }
+    [[nodiscard]] std::span<const std::uint8_t> view() const { return {_bytes.data(), _size}; }
 
 private:
-    std::vector<std::uint8_t> _bytes;
+    // Room for `count` more bytes at the end; returns where they start. The storage only grows,
+    // so a builder reused after clear() allocates nothing.
+    std::uint8_t* grow(std::size_t count)
+    {
+        if (_bytes.size() - _size < count) {
+            _bytes.resize(std::max(2 * _bytes.size(), _size + count));
+        }
+        std::uint8_t* start = _bytes.data() + _size;
+        _size += count;
+        return start;
+    }
+
+    std::vector<std::uint8_t> _bytes; // the first _size bytes are the content
+    std::size_t _size = 0;
 };
 
 // Writes `v` little-endian into the first four bytes of `out`.

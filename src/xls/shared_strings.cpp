@@ -1,6 +1,7 @@
 #include "xls/shared_strings.h"
 
 #include "xls/byte_builder.h"
+#include "xls/utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -107,9 +108,14 @@ void write_shared_strings(RecordWriter& out, const StringPool& strings, std::uin
 
     std::vector<BucketStart> buckets;
     SstEmitter sst(out, references, unique);
-    for (std::uint32_t i = 0; i < unique; ++i) {
-        sst.add(strings.at(i), i % bucket_size == 0, buckets);
-    }
+    std::vector<char16_t> units; // one text at a time: the pool keeps UTF-8
+    std::uint32_t i = 0;
+    strings.for_each([&](std::string_view text) {
+        units.clear();
+        append_utf16(text, units);
+        sst.add({units.data(), units.size()}, i % bucket_size == 0, buckets);
+        ++i;
+    });
     sst.finish();
 
     ByteBuilder extsst(2 + 8 * buckets.size());

@@ -13,21 +13,15 @@ namespace {
     throw XlsError("text is not valid UTF-8 (byte " + std::to_string(offset) + ")");
 }
 
-} // namespace
-
-void append_utf16(std::string_view text, std::vector<char16_t>& out)
+// Calls `emit` with each UTF-16 code unit of `text`; throws at the first byte that is not UTF-8.
+template <class Emit>
+void decode(std::string_view text, Emit&& emit)
 {
-    const std::size_t original_size = out.size();
-    auto fail = [&](std::size_t offset) {
-        out.resize(original_size);
-        throw_invalid(offset);
-    };
-
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<std::uint8_t>(text[i]);
         if (lead < 0x80) {
-            out.push_back(static_cast<char16_t>(lead));
+            emit(static_cast<char16_t>(lead));
             ++i;
             continue;
         }
@@ -41,30 +35,51 @@ void append_utf16(std::string_view text, std::vector<char16_t>& out)
         } else if ((lead & 0xF8) == 0xF0) {
             length = 4, code = lead & 0x07, minimum = 0x10000;
         } else {
-            fail(i);
+            throw_invalid(i);
         }
         if (text.size() - i < length) {
-            fail(i);
+            throw_invalid(i);
         }
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<std::uint8_t>(text[i + k]);
             if ((next & 0xC0) != 0x80) {
-                fail(i + k);
+                throw_invalid(i + k);
             }
             code = (code << 6) | (next & 0x3F);
         }
         if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            fail(i);
+            throw_invalid(i);
         }
         if (code >= 0x10000) {
             code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            emit(static_cast<char16_t>(0xD800 + (code >> 10)));
+            emit(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
         } else {
-            out.push_back(static_cast<char16_t>(code));
+            emit(static_cast<char16_t>(code));
         }
         i += length;
     }
+}
+
+} // namespace
+
+void append_utf16(std::string_view text, std::vector<char16_t>& out)
+{
+    const std::size_t original_size = out.size();
+    out.reserve(original_size + text.size()); // never more units than bytes
+    try {
+        decode(text, [&out](char16_t unit) { out.push_back(unit); });
+    } catch (...) {
+        out.resize(original_size);
+        throw;
+    }
+}
+
+std::size_t utf16_length(std::string_view text)
+{
+    std::size_t units = 0;
+    decode(text, [&units](char16_t) { ++units; });
+    return units;
 }
 
 std::u16string to_utf16(std::string_view text)

@@ -105,15 +105,15 @@ struct Extent {
     std::uint16_t first_column = 0, last_column = 0;
 };
 
-Extent extent_of(std::span<const CellEntry> cells)
+Extent extent_of(const CellSequence& cells)
 {
     if (cells.empty()) {
         return {};
     }
     Extent extent{cells.front().row(), cells.back().row() + 1, 0xFF, 0};
-    for (const CellEntry& cell : cells) {
-        extent.first_column = std::min(extent.first_column, cell.column());
-        extent.last_column = std::max<std::uint16_t>(extent.last_column, cell.column() + 1);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        extent.first_column = std::min(extent.first_column, cells[i].column());
+        extent.last_column = std::max<std::uint16_t>(extent.last_column, cells[i].column() + 1);
     }
     return extent;
 }
@@ -125,22 +125,32 @@ void write_dimensions(RecordWriter& out, const Extent& extent)
     out.write(record::DIMENSIONS, body.view());
 }
 
-void write_row(RecordWriter& out, std::uint32_t row, std::uint16_t first_column, std::uint16_t last_column)
+void append_row(ByteBuilder& out, std::uint32_t row, std::uint16_t first_column, std::uint16_t last_column)
 {
-    ByteBuilder body(16);
-    body.u16(static_cast<std::uint16_t>(row)).u16(first_column).u16(last_column);
-    body.u16(DEFAULT_ROW_HEIGHT).u16(0).u16(0);
-    body.u32(0x0100 | (std::uint32_t{DEFAULT_CELL_XF} << 16)); // the always-set bit 8, default format
-    out.write(record::ROW, body.view());
+    std::array<std::uint8_t, 16> body{};
+    body[0] = static_cast<std::uint8_t>(row);
+    body[1] = static_cast<std::uint8_t>(row >> 8);
+    body[2] = static_cast<std::uint8_t>(first_column);
+    body[3] = static_cast<std::uint8_t>(first_column >> 8);
+    body[4] = static_cast<std::uint8_t>(last_column);
+    body[5] = static_cast<std::uint8_t>(last_column >> 8);
+    body[6] = static_cast<std::uint8_t>(DEFAULT_ROW_HEIGHT);
+    body[7] = static_cast<std::uint8_t>(DEFAULT_ROW_HEIGHT >> 8);
+    // Bytes 8-11 stay zero; then the always-set bit 8 and the default format.
+    store_u32(std::span<std::uint8_t, 4>(body.data() + 12, 4), 0x0100 | (std::uint32_t{DEFAULT_CELL_XF} << 16));
+    append_record(out, record::ROW, body);
 }
 
-// Rows go in blocks of 32: the ROW records of a block, then its cells.
-void write_cell_table(RecordWriter& out, std::span<const CellEntry> cells)
+// Rows go in blocks of 32: the ROW records of a block, then its cells. A block's records are
+// put together first and handed on in one piece.
+void write_cell_table(RecordWriter& out, const CellSequence& cells)
 {
     std::array<std::uint8_t, 10> label{};
     label[4] = static_cast<std::uint8_t>(DEFAULT_CELL_XF);
+    ByteBuilder records(MAX_RECORD_BODY);
     std::size_t i = 0;
     while (i < cells.size()) {
+        records.clear();
         const std::uint32_t block = cells[i].row() / ROW_BLOCK;
         std::size_t block_end = i;
         while (block_end < cells.size() && cells[block_end].row() / ROW_BLOCK == block) {
@@ -151,8 +161,8 @@ void write_cell_table(RecordWriter& out, std::span<const CellEntry> cells)
             while (row_end < block_end && cells[row_end].row() == cells[row_start].row()) {
                 ++row_end;
             }
-            write_row(out, cells[row_start].row(), cells[row_start].column(),
-                      static_cast<std::uint16_t>(cells[row_end - 1].column() + 1));
+            append_row(records, cells[row_start].row(), cells[row_start].column(),
+                       static_cast<std::uint16_t>(cells[row_end - 1].column() + 1));
             row_start = row_end;
         }
         for (; i < block_end; ++i) {
@@ -162,8 +172,9 @@ void write_cell_table(RecordWriter& out, std::span<const CellEntry> cells)
             label[2] = static_cast<std::uint8_t>(cell.column());
             label[3] = 0;
             store_u32(std::span<std::uint8_t, 4>(label.data() + 6, 4), cell.string);
-            out.write(record::LABELSST, label);
+            append_record(records, record::LABELSST, label);
         }
+        out.write_framed(records.view());
     }
 }
 
