@@ -4,7 +4,7 @@
 //
 // Usage: bench_xls_write typical|distinct <rows> [file]   (default file: in the temporary folder,
 //        removed afterwards; a given file is kept, for comparing outputs)
-#include "bench/xls/process_memory.h"
+#include "bench/process_memory.h"
 #include "bench/xls/sheet_texts.h"
 #include "xls/workbook.h"
 

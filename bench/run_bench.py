@@ -1,0 +1,199 @@
+#!/usr/bin/python3
+"""Runs every benchmark of the program and prints one table: figure, ours, its peer or floor
+measured in the same run, the ratio ours/peer, and the goal. Each figure is the median of
+several runs; a figure that takes long gets fewer runs (at least one) so the whole stays within
+its time. Nothing here fails on a figure: a run that fails shows as "failed".
+
+Usage: run_bench.py <build-dir> <scratch-folder>   (scripts/bench.sh builds and calls it)
+"""
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+BUILD = sys.argv[1]
+SCRATCH = sys.argv[2]
+BIN = os.path.join(BUILD, "bin")
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RUN_TIMEOUT = 300  # seconds for any one process
+
+
+def parse(line):
+    """key=value pairs; the numeric ones (a window size such as 1920x1080 is left out)."""
+    figures = {}
+    for key, value in (pair.split("=", 1) for pair in line.split() if "=" in pair):
+        try:
+            figures[key] = float(value)
+        except ValueError:
+            pass
+    return figures
+
+
+def run_once(command, env=None):
+    """One process; its last output line as a dict of numbers, or None when it failed."""
+    command = [str(part) for part in command]
+    env = dict(os.environ, **(env or {}))
+    env["VX_BENCH_SPAWNED_MS"] = "%.3f" % (time.monotonic() * 1000)
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, timeout=RUN_TIMEOUT, env=env)
+    except subprocess.TimeoutExpired:
+        print("  (timed out: %s)" % " ".join(command), file=sys.stderr)
+        return None
+    lines = [line for line in done.stdout.splitlines() if "=" in line]
+    if done.returncode != 0 or not lines:
+        print("  (failed: %s: %s)" % (" ".join(command), done.stderr.strip()[-300:]), file=sys.stderr)
+        return None
+    return parse(lines[-1])
+
+
+def runs(command, most=3, budget=30.0):
+    """Up to `most` runs, fewer once `budget` seconds are spent; the median of every key."""
+    results = []
+    start = time.monotonic()
+    while len(results) < most:
+        result = run_once(command)
+        if result is None:
+            break
+        results.append(result)
+        if time.monotonic() - start > budget:
+            break
+    if not results:
+        return None
+    return {key: statistics.median(r[key] for r in results) for key in results[0]} | {"runs": len(results)}
+
+
+def get(result, key, scale=1.0):
+    return None if result is None or key not in result else result[key] * scale
+
+
+ROWS = []
+
+
+def row(figure, ours, peer, peer_name, unit, goal="", ours_runs=None):
+    ratio = "" if ours is None or not peer else "%.2f" % (ours / peer)
+    fmt = lambda v: "failed" if v is None else ("%.3g" % v if v < 1000 else "%.0f" % v)
+    runs_note = "" if ours_runs is None else " (%d)" % ours_runs
+    ROWS.append((figure, fmt(ours) + " " + unit + runs_note,
+                 ("%s %s (%s)" % (fmt(peer), unit, peer_name)) if peer_name else "", ratio, goal))
+    print("  %s: %s" % (figure, ROWS[-1][1]), file=sys.stderr, flush=True)
+
+
+def gui(*args):
+    return [os.path.join(BIN, "bench_gui")] + [str(a) for a in args]
+
+
+def machine():
+    cpu = platform.processor()
+    try:
+        with open("/proc/cpuinfo") as info:
+            cpu = next(line.split(":", 1)[1].strip() for line in info if line.startswith("model name"))
+    except (OSError, StopIteration):
+        pass
+    return cpu
+
+
+def writer_rows():
+    tools = {
+        "xlwt": ["/usr/bin/python3", os.path.join(ROOT, "bench/xls/peer_xlwt.py")],
+        "Spreadsheet::WriteExcel": ["/usr/bin/perl", os.path.join(ROOT, "bench/xls/peer_writeexcel.pl")],
+        "libxlsxwriter constant_memory": [os.path.join(BUILD, "bench/xls/bench_peer_xlsxwriter")],
+    }
+    ours_tool = [os.path.join(BUILD, "bench/xls/bench_xls_write")]
+    rows = 10000
+    for kind, speed_goal in (("typical", "≤ 0.05 of xlwt (20× faster)"), ("distinct", "≤ 0.10 of xlwt (10× faster)")):
+        target = os.path.join(SCRATCH, "ours.xls")
+        ours = runs(ours_tool + [kind, rows, target], most=5)
+        peers = {}
+        for name, tool in tools.items():
+            if shutil.which(tool[0]) or os.path.exists(tool[0]):
+                suffix = ".xlsx" if "xlsx" in name else ".xls"
+                peers[name] = runs(tool + [kind, rows, os.path.join(SCRATCH, "peer" + suffix)], most=3, budget=20)
+        per_cell = lambda r: None if r is None else r["seconds"] / r["cells"] * 1e6
+        for name, peer in peers.items():
+            row("writer, %s sheet %d×34: time per cell" % (kind, rows), per_cell(ours), per_cell(peer), name, "µs",
+                speed_goal if name == "xlwt" else "", get(ours, "runs"))
+        ratio = lambda r: None if r is None else r["peak_bytes"] / r["file_bytes"]
+        row("writer, %s sheet %d×34: peak memory ÷ file size" % (kind, rows), ratio(ours),
+            ratio(peers.get("xlwt")), "xlwt", "×", "≤ 1.5")
+        big = runs(ours_tool + [kind, 65535, target], most=3)
+        row("writer, %s sheet 65,535×34: peak memory ÷ file size" % kind, ratio(big), None, "", "×", "≤ 1.5")
+        for path in (target,):
+            if os.path.exists(path):
+                os.remove(path)
+
+
+def main():
+    os.makedirs(SCRATCH, exist_ok=True)
+    load_before = os.getloadavg()
+    started = time.monotonic()
+    print("running the benchmarks (about five minutes)...", file=sys.stderr, flush=True)
+
+    # Download: the program against the meter at the pace of the real endpoint.
+    download = runs(gui("read", 4, 1000, 1000), most=3, budget=20)
+    host = runs([os.path.join(BUILD, "bench/comm/bench_minimal_host"), 4, 1000, 1000], most=3, budget=20)
+    row("download 1,000 family-4 records at 1 ms/report: press Read → rows painted", get(download, "press_ms", 1e-3),
+        get(host, "seconds"), "minimal host", "s", "", get(download, "runs"))
+    row("  the same, the meter's wire floor", get(download, "press_ms", 1e-3), get(host, "floor_seconds"),
+        "wire floor", "s")
+    row("longest GUI-thread stall, press Read → rows painted (1,000 records, style sheet)",
+        get(download, "gap_ms"), None, "", "ms", "", get(download, "runs"))
+
+    # Filling the table: a user's first read (fresh process) and a later one.
+    plain10 = runs(gui("plain", 10000, 15), most=3)
+    for label, args in (("first read", ()), ("warm", ("warm",))):
+        fill = runs(gui("read", 4, 10000, 0, *args), most=3, budget=40)
+        row("read result → table painted, 10,000 family-4 records (%s)" % label, get(fill, "result_ms", 1e-3),
+            get(plain10, "fill_ms", 1e-3), "items-only table, one batch", "s", "≤ 0.15", get(fill, "runs"))
+    big = runs(gui("read", 4, 100000, 0, "interact"), most=2, budget=60)
+    plain100 = runs(gui("plain", 100000, 15, "interact"), most=2, budget=30)
+    row("read result → table painted, 100,000 family-4 records (first read)", get(big, "result_ms", 1e-3),
+        get(plain100, "fill_ms", 1e-3), "items-only table, one batch", "s", "≤ 1.5", get(big, "runs"))
+    row("memory for 100,000 records above the empty page", get(big, "memory_mib"), get(plain100, "memory_mib"),
+        "items-only table", "MiB", "≤ 143 (150 MB)", get(big, "runs"))
+    row("one wheel step at 100,000 rows → painted", get(big, "wheel_ms"), get(plain100, "wheel_ms"),
+        "items-only table", "ms", "≤ 5")
+    row("one row deleted at 100,000 rows → painted", get(big, "delete_ms"), get(plain100, "delete_ms"),
+        "items-only table", "ms", "≤ 5")
+    row("one language switch at 100,000 rows → painted", get(big, "language_ms"), None, "", "ms", "≤ 50")
+
+    # The spectral dialog.
+    plain_spectrum = runs(gui("plain", 10000, 35), most=3)
+    for label, args in (("first read", ()), ("warm", ("warm",))):
+        spectrum = runs(gui("spectrum", 10000, *args), most=3, budget=40)
+        row("spectral dialog: 10,000 records → table and chart painted (%s)" % label,
+            get(spectrum, "result_ms", 1e-3), get(plain_spectrum, "fill_ms", 1e-3), "items-only table, one batch",
+            "s", "≤ 0.3", get(spectrum, "runs"))
+
+    # The window's export.
+    export = runs(gui("export", 10000), most=3, budget=30)
+    row("window's export of 10,000 rows (button → table emptied and painted)", get(export, "export_ms", 1e-3),
+        get(export, "writer_ms", 1e-3), "our writer alone, same cells", "s", "", get(export, "runs"))
+
+    writer_rows()
+
+    # Start-up and idle memory.
+    start = runs(gui("startup"), most=5)
+    minimal = runs(gui("startup-minimal"), most=5)
+    row("start-up: process start → window painted", get(start, "painted_ms", 1e-3),
+        get(minimal, "painted_ms", 1e-3), "minimal Qt window", "s", "", get(start, "runs"))
+    row("idle memory after start-up (meter identified)", get(start, "idle_mib"), get(minimal, "idle_mib"),
+        "minimal Qt window", "MiB", "", get(start, "runs"))
+
+    load_after = os.getloadavg()
+    print()
+    print("Machine: %s, %d cores (nproc), %s; load average %.2f before, %.2f after; %s; %.0f s in all." % (
+        machine(), len(os.sched_getaffinity(0)), platform.platform(terse=True), load_before[0], load_after[0],
+        time.strftime("%Y-%m-%d %H:%M %Z"), time.monotonic() - started))
+    print("Window on %s. Each figure the median of the runs in parentheses; ratio = ours / peer." % (
+        "Xvfb 1920×1080" if os.environ.get("DISPLAY") else "Qt's offscreen platform"))
+    print()
+    print("| figure | ours | peer or floor, same run | ratio | goal |")
+    print("| --- | --- | --- | --- | --- |")
+    for figure, ours, peer, ratio, goal in ROWS:
+        print("| %s | %s | %s | %s | %s |" % (figure, ours, peer, ratio, goal))
+
+
+main()
