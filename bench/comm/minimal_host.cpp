@@ -5,9 +5,9 @@
 // delay per report.
 //
 // Usage: bench_minimal_host <family> <records> <report-delay-us>
-#include "protocol/frame.h"
 #include "protocol/memory_command.h"
 #include "protocol/queries.h"
+#include "records/family_profiles.h"
 #include "sim/simulated_instrument.h"
 
 #include <array>
@@ -65,10 +65,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const int family = std::stoi(argv[1]);
-    const auto records = static_cast<std::uint32_t>(std::stoul(argv[2]));
+    const auto count = static_cast<std::uint32_t>(std::stoul(argv[2]));
     const std::chrono::microseconds delay{std::stol(argv[3])};
     try {
-        auto meter = sim::family_with_records(family, static_cast<int>(records));
+        const records::FamilyProfile* profile = records::find_family(family);
+        if (!profile)
+            throw std::invalid_argument("no family " + std::to_string(family));
+        auto meter = sim::family_with_records(family, static_cast<int>(count));
         meter->set_report_delay(delay);
         auto backend = meter->backend();
         Host host{backend->open(backend->enumerate(0x2047, 0x0301).back())};
@@ -76,13 +79,14 @@ int main(int argc, char** argv)
 
         const auto start = std::chrono::steady_clock::now();
         host.exchange(protocol::unit_command(), protocol::UNITS_REPLY_SIZE);
-        host.exchange(protocol::mode_command(family), protocol::MODE_REPLY_SIZE);
+        if (profile->mode_cell)
+            host.exchange(protocol::mode_command(*profile->mode_cell), protocol::MODE_REPLY_SIZE);
         host.exchange(protocol::count_command(), protocol::COUNT_REPLY_SIZE);
-        host.read_area(protocol::DATA_AREA, std::uint64_t{records} * protocol::RECORD_SIZE,
-                       protocol::data_function(family));
-        if (protocol::is_named_family(family))
-            host.read_area(protocol::NAME_AREA, std::uint64_t{records} * protocol::NAME_SLOT_SIZE,
-                           protocol::FUNCTION_MEMORY_41);
+        host.read_area(protocol::DATA_AREA, std::uint64_t{count} * protocol::RECORD_SIZE,
+                       profile->memory.data_function);
+        if (profile->memory.named)
+            host.read_area(protocol::NAME_AREA, std::uint64_t{count} * protocol::NAME_SLOT_SIZE,
+                           protocol::NAME_FUNCTION);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("seconds=%.6f reports=%lld floor_seconds=%.6f\n", seconds, host.reports,
                     static_cast<double>(host.reports) * static_cast<double>(delay.count()) / 1e6);
