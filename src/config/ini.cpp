@@ -1,13 +1,11 @@
 #include "config/ini.h"
 
+#include "config/table_file.h"
 #include "config/tables.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
-#include <system_error>
 
 namespace vx::config {
 namespace {
@@ -15,6 +13,8 @@ namespace {
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr std::string_view BLANKS = " \t\f\v";
 constexpr std::size_t QUOTE_LIMIT = 60;
+// Our lines are a few dozen bytes; a longer one is no table text.
+constexpr std::size_t MAX_LINE_BYTES = 4096;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -235,6 +235,9 @@ IniDocument parse_ini(std::string_view text, const std::filesystem::path& file)
     Parser parser(file);
     int number = 0;
     for (const auto line : split_lines(text)) {
+        if (line.size() > MAX_LINE_BYTES) {
+            throw ConfigError(file, number + 1, "the line is longer than " + std::to_string(MAX_LINE_BYTES) + " bytes");
+        }
         parser.feed(line, ++number);
     }
     return parser.finish();
@@ -242,19 +245,8 @@ IniDocument parse_ini(std::string_view text, const std::filesystem::path& file)
 
 IniDocument read_ini(const std::filesystem::path& file)
 {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(file, ignored)) {
-        return {};
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw ConfigError(file, std::nullopt, "the file could not be read to its end");
-    }
-    return parse_ini(bytes, file);
+    const auto bytes = read_table_file(file);
+    return bytes ? parse_ini(*bytes, file) : IniDocument{};
 }
 
 } // namespace vx::config

@@ -27,11 +27,12 @@ struct IniSection {
 using IniDocument = std::vector<IniSection>;
 
 // Parses UTF-8 text (a leading byte-order mark is skipped). Throws ConfigError naming
-// `file` and the offending line when the text breaks the rules.
+// `file` and the offending line when the text breaks the rules or a line is over 4 KiB.
 IniDocument parse_ini(std::string_view text, const std::filesystem::path& file);
 
 // Reads and parses `file`. A file that does not exist or cannot be opened reads as an
-// empty document, without error.
+// empty document, without error; anything but a regular file of at most 1 MiB at that path
+// is a ConfigError (see read_table_file).
 IniDocument read_ini(const std::filesystem::path& file);
 
 // True when `bytes` is well-formed UTF-8; otherwise `bad_offset` is the first bad byte.

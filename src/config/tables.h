@@ -55,7 +55,8 @@ std::filesystem::path config_file(const std::string& name);
 std::filesystem::path resource_dir(const std::filesystem::path& app_dir);
 std::filesystem::path config_file(const std::string& name, const std::filesystem::path& app_dir);
 
-// A missing or unreadable file yields an empty table without error.
+// A missing or unreadable file yields an empty table without error. A folder, pipe, device
+// or link to one at the path, a file over 1 MiB or a line over 4 KiB throws ConfigError.
 UnitCatalogue load_units();
 ModelTable load_models();
 ProbeTable load_probes();

@@ -121,11 +121,11 @@ TEST(ProbeTable, RequiresBothKeys)
                     [](const auto& file) { load_probes(file); });
 }
 
-TEST(Tables, AreEmptyWhenTheFileIsMissingOrIsADirectory)
+TEST(Tables, AreEmptyWhenTheFileIsMissingOrALinkLeadsNowhere)
 {
     const vx::test::TempDir dir;
-    std::filesystem::create_directory(dir.path() / "folder");
-    for (const auto& path : {dir.path() / "absent", dir.path() / "folder"}) {
+    std::filesystem::create_symlink(dir.path() / "absent", dir.path() / "dangling");
+    for (const auto& path : {dir.path() / "absent", dir.path() / "dangling"}) {
         EXPECT_TRUE(load_units(path).empty());
         EXPECT_TRUE(load_models(path).empty());
         EXPECT_TRUE(load_probes(path).empty());
