@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +22,7 @@ namespace {
 constexpr std::size_t BUFFER_SIZE = 1 << 20;
 
 #ifdef _WIN32
-int open_exclusive(const std::filesystem::path& path)
+int open_exclusive(const std::filesystem::path& path, bool)
 {
     return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
@@ -33,10 +34,10 @@ bool seek_to(int fd, std::uint64_t offset) { return ::_lseeki64(fd, static_cast<
 bool sync_to_disk(int fd) { return ::_commit(fd) == 0; }
 int close_fd(int fd) { return ::_close(fd); }
 #else
-int open_exclusive(const std::filesystem::path& path)
+int open_exclusive(const std::filesystem::path& path, bool owner_only)
 {
     // 0666 lets the user's umask decide, as for any file a program creates.
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, owner_only ? 0600 : 0666);
 }
 long long write_some(int fd, const std::uint8_t* data, std::size_t size) { return ::write(fd, data, size); }
 bool seek_to(int fd, std::uint64_t offset) { return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0; }
@@ -46,10 +47,27 @@ int close_fd(int fd) { return ::close(fd); }
 
 } // namespace
 
-bool OutputFile::create_new(const std::filesystem::path& path)
+#ifndef _WIN32
+bool OutputFile::create_unnamed(const std::filesystem::path& folder)
+{
+    _path = folder;
+    _fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (_fd < 0) {
+        // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            return false;
+        }
+        fail("cannot create a file in");
+    }
+    _buffer.reserve(BUFFER_SIZE);
+    return true;
+}
+#endif
+
+bool OutputFile::create_new(const std::filesystem::path& path, bool owner_only)
 {
     _path = path;
-    _fd = open_exclusive(path);
+    _fd = open_exclusive(path, owner_only);
     if (_fd < 0) {
         if (errno == EEXIST) {
             return false;
@@ -58,6 +76,26 @@ bool OutputFile::create_new(const std::filesystem::path& path)
     }
     _buffer.reserve(BUFFER_SIZE);
     return true;
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : _path(std::move(other._path)), _fd(std::exchange(other._fd, -1)), _size(std::exchange(other._size, 0)),
+      _buffer(std::move(other._buffer))
+{
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
+{
+    if (this != &other) {
+        if (_fd >= 0) {
+            close_fd(_fd);
+        }
+        _path = std::move(other._path);
+        _fd = std::exchange(other._fd, -1);
+        _size = std::exchange(other._size, 0);
+        _buffer = std::move(other._buffer);
+    }
+    return *this;
 }
 
 OutputFile::~OutputFile()
@@ -103,12 +141,16 @@ void OutputFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> by
     seek(_size);
 }
 
-void OutputFile::commit()
+void OutputFile::sync()
 {
     flush();
     if (!sync_to_disk(_fd)) {
         fail("cannot flush to disk");
     }
+}
+
+void OutputFile::close()
+{
     const int fd = _fd;
     _fd = -1;
     if (close_fd(fd) != 0) {

@@ -1,8 +1,10 @@
 #include "xls/replace_file.h"
 
+#include "xls/temporary_files.h"
 #include "xls/workbook.h"
 
-#include <cstdint>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <random>
@@ -11,6 +13,8 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -18,9 +22,46 @@ namespace vx::xls {
 namespace fs = std::filesystem;
 namespace {
 
+// Links are followed at most this often before the target counts as a loop (the kernel's own limit).
+constexpr int MAX_LINK_HOPS = 40;
+constexpr int NAME_ATTEMPTS = 16;
+
 [[noreturn]] void fail(const fs::path& target, const std::string& why)
 {
     throw XlsError("cannot save " + target.string() + ": " + why);
+}
+
+[[noreturn, maybe_unused]] void fail_with_errno(const fs::path& target, const std::string& what)
+{
+    const int error = errno;
+    fail(target, what + ": " + std::strerror(error));
+}
+
+// What of a replaced file the new one keeps.
+struct ExistingFile {
+    fs::perms permissions = fs::perms::none;
+#ifndef _WIN32
+    uid_t owner = 0;
+    gid_t group = 0;
+#endif
+};
+
+// The file a save writes: `target` itself, or the file its link names (a dangling link
+// included), so that the link stays and the file it names is created or replaced.
+fs::path follow_links(fs::path path)
+{
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec) {
+            return path;
+        }
+        const fs::path destination = fs::read_symlink(path, ec);
+        if (ec) {
+            fail(path, ec.message());
+        }
+        path = destination.is_absolute() ? destination : path.parent_path() / destination;
+    }
+    fail(path, "too many levels of links");
 }
 
 bool has_write_permission(fs::perms p)
@@ -28,28 +69,15 @@ bool has_write_permission(fs::perms p)
     return (p & (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
 }
 
-// Follows a link so that the file it names is replaced and the link stays.
-fs::path resolve_target(const fs::path& target)
+std::optional<ExistingFile> examine_target(const fs::path& target)
 {
     std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec) {
-            return resolved;
-        }
-    }
-    return target;
-}
-
-void check_target(const fs::path& target, fs::file_status& status)
-{
-    std::error_code ec;
-    status = fs::status(target, ec);
+    const fs::file_status status = fs::status(target, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
         fail(target, ec.message());
     }
     if (!fs::exists(status)) {
-        return;
+        return std::nullopt;
     }
     if (fs::is_directory(status)) {
         fail(target, "it is a folder");
@@ -62,108 +90,228 @@ void check_target(const fs::path& target, fs::file_status& status)
     if (!has_write_permission(status.permissions())) {
         fail(target, "the file is read-only");
     }
+    ExistingFile existing{status.permissions()};
 #ifndef _WIN32
     if (::access(target.c_str(), W_OK) != 0) {
         fail(target, "the file is read-only");
     }
-#endif
-}
-
-fs::path temporary_name(const fs::path& target, std::mt19937_64& random)
-{
-    static const char* const digits = "0123456789abcdef";
-    std::string suffix;
-    for (std::uint64_t bits = random(); suffix.size() < 12; bits >>= 4) {
-        suffix.push_back(digits[bits & 0xF]);
+    struct stat owner {};
+    if (::stat(target.c_str(), &owner) != 0) {
+        fail_with_errno(target, "cannot examine the file");
     }
-    fs::path name = ".";
-    name += target.filename();
-    name += "." + suffix + ".tmp";
-    return target.parent_path() / name;
+    existing.owner = owner.st_uid;
+    existing.group = owner.st_gid;
+#endif
+    return existing;
 }
 
-void sync_folder([[maybe_unused]] const fs::path& folder)
-{
+// Removes a temporary that has a name unless the save got as far as renaming it.
+class TemporaryName {
+public:
+    TemporaryName() = default;
+    ~TemporaryName()
+    {
+        if (_path) {
+            std::error_code ignored;
+            fs::remove(*_path, ignored);
+        }
+    }
+    TemporaryName(const TemporaryName&) = delete;
+    TemporaryName& operator=(const TemporaryName&) = delete;
+    void set(fs::path path) { _path = std::move(path); }
+    bool has_path() const { return _path.has_value(); }
+    const fs::path& path() const { return *_path; }
+    void keep() { _path.reset(); }
+
+private:
+    std::optional<fs::path> _path;
+};
+
 #ifndef _WIN32
-    // Makes the rename itself durable; a folder that cannot be opened is no failure of the save.
+// ---- Linux: the temporary is locked while written, unnamed where possible, linked in once complete.
+
+// Marks the file as in use, so no other save cleaning the folder takes it for a leftover.
+bool lock_for_writing(const OutputFile& file)
+{
+    return ::flock(file.descriptor(), LOCK_EX | LOCK_NB) == 0;
+}
+
+// True when `path` still names the open file: a cleaner may have removed the name between
+// its creation and our lock.
+bool still_named(const OutputFile& file, const fs::path& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(file.descriptor(), &opened) == 0 && ::lstat(path.c_str(), &named) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+void create_named(OutputFile& file, TemporaryName& name, const fs::path& target, bool owner_only,
+                  std::mt19937_64& random)
+{
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        const fs::path path = temporary_name(target, random);
+        OutputFile candidate;
+        if (!candidate.create_new(path, owner_only)) {
+            continue;
+        }
+        if (lock_for_writing(candidate) && still_named(candidate, path)) {
+            name.set(path);
+            file = std::move(candidate);
+            return;
+        }
+        // A cleaner took the fresh file for a leftover and removes it; try another name.
+    }
+    fail(target, "no free temporary file name");
+}
+
+// The replaced file's owner and group where the process may set them (root may; a user may
+// choose among their own groups), then its permission bits: chown can clear the latter.
+void keep_owner_and_mode(const OutputFile& file, const fs::path& target, const std::optional<ExistingFile>& old)
+{
+    if (!old) {
+        return; // a new file: the umask decides, as for any file a program creates
+    }
+    if (::fchown(file.descriptor(), old->owner, old->group) != 0 && errno != EPERM && errno != EINVAL) {
+        fail_with_errno(target, "cannot keep the file's owner");
+    }
+    const auto mode = static_cast<mode_t>(old->permissions & fs::perms::all);
+    if (::fchmod(file.descriptor(), mode) != 0 && errno != EPERM) {
+        fail_with_errno(target, "cannot keep the file's permissions");
+    }
+}
+
+// Creates the temporary, unnamed when asked and the file system can, else named, and gives it
+// the replaced file's owner and mode before anything is written into it. A named one starts
+// readable by its owner alone: the old file may have been private.
+void create_temporary(OutputFile& file, TemporaryName& name, const fs::path& target, Temporary kind,
+                      const std::optional<ExistingFile>& old, std::mt19937_64& random)
+{
+    if (kind == Temporary::unnamed && file.create_unnamed(target.parent_path())) {
+        if (!lock_for_writing(file)) {
+            fail_with_errno(target, "cannot lock the new file");
+        }
+    } else {
+        create_named(file, name, target, old.has_value(), random);
+    }
+    keep_owner_and_mode(file, target, old);
+}
+
+// Gives the unnamed file a hidden name beside the target; rename then moves it over the
+// target. (No call links a file over an existing name, so this short step needs a name.)
+void link_unnamed(const OutputFile& file, TemporaryName& name, const fs::path& target, std::mt19937_64& random)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file.descriptor());
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        const fs::path path = temporary_name(target, random);
+        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) {
+            // No /proc: the direct way, which needs CAP_DAC_READ_SEARCH.
+            linked = ::linkat(file.descriptor(), "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+        }
+        if (linked == 0) {
+            name.set(path);
+            return;
+        }
+        if (errno != EEXIST) {
+            fail_with_errno(target, "cannot link the new file into its folder");
+        }
+    }
+    fail(target, "no free temporary file name");
+}
+
+// Makes the rename itself durable; a folder that cannot be opened is no failure of the save.
+void sync_folder(const fs::path& folder)
+{
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
-#endif
 }
 
-// Removes the temporary file unless the save got as far as renaming it.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(fs::path path) : _path(std::move(path)) {}
-    ~TemporaryFile()
-    {
-        if (!_kept) {
-            std::error_code ignored;
-            fs::remove(_path, ignored);
+void put_in_place(OutputFile& file, TemporaryName& name, const fs::path& target, const std::optional<ExistingFile>&,
+                  std::mt19937_64& random)
+{
+    if (!name.has_path()) {
+        link_unnamed(file, name, target, random);
+    }
+    if (::rename(name.path().c_str(), target.c_str()) != 0) {
+        fail_with_errno(target, "cannot put the new file in place");
+    }
+    name.keep();
+    sync_folder(target.parent_path());
+    // The file stays open (and locked) until here, and is closed with `file`: its data is
+    // already on the disk.
+}
+
+#else
+// ---- Windows: a named temporary, closed before it is renamed over the target.
+
+void create_named(OutputFile& file, TemporaryName& name, const fs::path& target, std::mt19937_64& random)
+{
+    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+        const fs::path path = temporary_name(target, random);
+        if (file.create_new(path)) {
+            name.set(path);
+            return;
         }
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    void keep() { _kept = true; }
+    fail(target, "no free temporary file name");
+}
 
-private:
-    fs::path _path;
-    bool _kept = false;
-};
+void create_temporary(OutputFile& file, TemporaryName& name, const fs::path& target, Temporary,
+                      const std::optional<ExistingFile>&, std::mt19937_64& random)
+{
+    create_named(file, name, target, random);
+}
+
+void put_in_place(OutputFile& file, TemporaryName& name, const fs::path& target,
+                  const std::optional<ExistingFile>& old, std::mt19937_64&)
+{
+    file.close();
+    std::error_code ec;
+    if (old) {
+        fs::permissions(name.path(), old->permissions, ec); // a replaced file keeps its mode
+    }
+    fs::rename(name.path(), target, ec);
+    if (ec) {
+        fail(target, ec.message());
+    }
+    name.keep();
+}
+
+#endif
 
 } // namespace
 
-void replace_file(const fs::path& requested, const std::function<void(OutputFile&)>& fill)
+void replace_file(const fs::path& requested, const std::function<void(OutputFile&)>& fill, Temporary kind)
 {
     if (requested.empty() || !requested.has_filename()) {
         fail(requested, "no file name");
     }
-    const fs::path target = resolve_target(requested);
-    fs::file_status old_status;
-    check_target(target, old_status);
-
+    const fs::path target = follow_links(requested);
+    const std::optional<ExistingFile> old = examine_target(target);
     const fs::path folder = target.parent_path();
     std::error_code ec;
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fail(target, "the folder does not exist");
     }
+    remove_stale_temporaries(folder);
 
     std::mt19937_64 random{std::random_device{}()};
-    std::optional<TemporaryFile> guard; // declared first, so the file is closed before it is removed
+    TemporaryName name; // declared first, so the file is closed before its name is removed
     OutputFile file;
-    fs::path temporary;
-    for (int attempt = 0;; ++attempt) {
-        temporary = temporary_name(target, random);
-        if (file.create_new(temporary)) {
-            break;
-        }
-        if (attempt == 16) {
-            fail(target, "no free temporary file name");
-        }
-    }
-    guard.emplace(temporary);
-
+    create_temporary(file, name, target, kind, old, random);
     try {
         fill(file);
-        file.commit();
+        file.sync();
     } catch (const XlsError&) {
         throw;
     } catch (const std::exception& e) {
         std::throw_with_nested(XlsError("cannot save " + target.string() + ": " + e.what()));
     }
-
-    if (fs::exists(old_status)) {
-        fs::permissions(temporary, old_status.permissions(), ec); // a replaced file keeps its mode
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fail(target, ec.message());
-    }
-    guard->keep();
-    sync_folder(folder);
+    put_in_place(file, name, target, old, random);
 }
 
 } // namespace vx::xls

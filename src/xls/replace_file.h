@@ -1,5 +1,6 @@
 #pragma once
-// Saving that never leaves a half-written file under the user's name.
+// Saving that never leaves a half-written file under the user's name, and, where the file
+// system allows, nothing else behind either.
 #include "xls/output_file.h"
 
 #include <filesystem>
@@ -7,10 +8,27 @@
 
 namespace vx::xls {
 
-// Writes a temporary file beside `target` through `fill`, forces it to the disk, and only then
-// renames it over `target`. On any failure (a missing folder, a read-only or non-regular
-// target, a full disk, an exception from `fill`) throws XlsError, removes the temporary file
-// and leaves an existing `target` untouched.
-void replace_file(const std::filesystem::path& target, const std::function<void(OutputFile&)>& fill);
+// Where the new file is written before it takes the target's name.
+enum class Temporary {
+    // Without any name until it is complete (O_TMPFILE on Linux), so a kill while it is written
+    // leaves nothing behind; a named one where the file system cannot do this.
+    unnamed,
+    // Under a hidden name beside the target from the start, ".NAME.<12 hex digits>.tmp".
+    named,
+};
+
+// Writes the new file through `fill`, forces it to the disk and only then puts it in place of
+// `target` with one rename, so a crash or kill at any moment leaves the old file or the new one.
+//
+// A link at `target` is followed, a dangling one too: the file it names is written and the
+// link stays. A replaced file keeps its permission bits, and its owner and group where the
+// process may set them. Temporaries that earlier saves into the same folder left behind
+// (ours, locked by no save, untouched for a while) are removed first.
+//
+// On any failure (a missing folder, a read-only or non-regular target, a full disk, an
+// exception from `fill`) throws XlsError, removes its temporary file and leaves an existing
+// `target` untouched.
+void replace_file(const std::filesystem::path& target, const std::function<void(OutputFile&)>& fill,
+                  Temporary temporary = Temporary::unnamed);
 
 } // namespace vx::xls

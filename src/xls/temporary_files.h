@@ -1,0 +1,26 @@
+#pragma once
+// The hidden names a save uses beside its target, ".NAME.<12 hex digits>.tmp", and the removal
+// of such files that a save cut short (a crash, a kill, a power cut) left behind.
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string_view>
+
+namespace vx::xls {
+
+// A save holds an exclusive flock on its temporary for as long as it writes, so an unlocked
+// one is in nobody's hands; the age is a second guard for file systems where locks are weak.
+inline constexpr std::chrono::minutes STALE_TEMPORARY_AGE{10};
+
+// A fresh hidden name for a temporary of `target`, in the target's folder.
+std::filesystem::path temporary_name(const std::filesystem::path& target, std::mt19937_64& random);
+
+// True for a file name of the form temporary_name makes.
+bool is_temporary_name(std::string_view file_name);
+
+// Removes from `folder` every regular file with a temporary's name that belongs to this user,
+// was last written STALE_TEMPORARY_AGE ago or more, and is locked by no save. Links, other
+// users' files and anything else are left alone. Never throws; what cannot be removed stays.
+void remove_stale_temporaries(const std::filesystem::path& folder);
+
+} // namespace vx::xls
