@@ -11,12 +11,29 @@
 
 namespace vx::app {
 
-void warn_already_running(std::chrono::milliseconds auto_close)
+namespace {
+
+void warn(const QString& text, std::chrono::milliseconds auto_close)
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Warn"), QStringLiteral("Device already opened!"),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Warn"), text, QMessageBox::Ok);
     QTimer::singleShot(auto_close, &box, &QMessageBox::accept);
     box.exec();
+}
+
+} // namespace
+
+void warn_already_running(std::chrono::milliseconds auto_close)
+{
+    warn(QStringLiteral("Device already opened!"), auto_close);
+}
+
+void warn_guard_refused(const std::string& problem, std::chrono::milliseconds auto_close)
+{
+    // Shown before any language is chosen, so in both.
+    warn(QStringLiteral("无法确认本程序没有另一个副本在运行，因此不启动。\n"
+                        "Cannot make sure that no other copy of the program is running, so it does not start.\n\n")
+             + QString::fromStdString(problem),
+         auto_close);
 }
 
 int run(QApplication& app, const BackendFactory& make_backend, const WindowShown& shown)
@@ -24,9 +41,14 @@ int run(QApplication& app, const BackendFactory& make_backend, const WindowShown
     QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei"), 12));
     // Without its style sheet the program still works, in the toolkit's own look.
     app.setStyleSheet(ui::original_style());
-    if (platform::already_running()) {
+    const platform::InstanceGuard& guard = platform::single_instance_guard();
+    if (guard.check == platform::InstanceCheck::already_running) {
         warn_already_running();
         return 0;
+    }
+    if (guard.check == platform::InstanceCheck::refused) {
+        warn_guard_refused(guard.problem);
+        return 1;
     }
     ui::MainWindow window(make_backend());
     window.showMaximized();

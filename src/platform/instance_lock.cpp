@@ -1,56 +1,135 @@
 #include "platform/instance_lock.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <string>
-#include <system_error>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <thread>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vx::platform {
+namespace {
 
-InstanceLock::InstanceLock(const std::filesystem::path& file)
+// A holder between its bind and its listen, or one that just ended, refuses a connection for
+// a moment; a few short waits tell that apart from a socket that never listens.
+constexpr int ATTEMPTS = 5;
+constexpr std::chrono::milliseconds RETRY_PAUSE{20};
+
+struct AbstractAddress {
+    sockaddr_un address{};
+    socklen_t length = 0;
+};
+
+// The abstract namespace: a zero byte, then the name; the length ends the name (no terminator).
+AbstractAddress abstract_address(const std::string& name)
 {
-    // O_NOFOLLOW: in a shared /tmp a planted symlink must not make us create files elsewhere.
-    _fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (_fd < 0) {
+    AbstractAddress result;
+    result.address.sun_family = AF_UNIX;
+    std::memcpy(result.address.sun_path + 1, name.data(), name.size());
+    result.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    return result;
+}
+
+std::string system_text(int error) { return std::strerror(error); }
+
+} // namespace
+
+InstanceLock::InstanceLock(std::string_view name)
+    : _socket_name(std::string(name) + "-" + std::to_string(::geteuid()))
+{
+    if (_socket_name.size() + 1 > sizeof(sockaddr_un::sun_path)) {
+        refuse("the name is too long for a socket");
         return;
     }
-    // A lock file owned by someone else could be held by them to keep us from starting.
-    struct stat status {};
-    if (::fstat(_fd, &status) != 0 || status.st_uid != ::getuid() || !S_ISREG(status.st_mode)) {
-        return;
+    for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+        if (try_once() == Attempt::done) {
+            return;
+        }
+        std::this_thread::sleep_for(RETRY_PAUSE);
     }
-    int result = 0;
-    do {
-        result = ::flock(_fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0) {
-        _state = State::acquired;
-    } else if (errno == EWOULDBLOCK) {
-        _state = State::held_elsewhere;
-    }
+    refuse("a socket holds the name but takes no connections");
 }
 
 InstanceLock::~InstanceLock()
 {
     if (_fd >= 0) {
-        ::close(_fd); // releases the lock
+        ::close(_fd); // frees the name (when no other descriptor of the socket is open)
     }
 }
 
-std::filesystem::path instance_lock_path()
+InstanceLock::Attempt InstanceLock::try_once()
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
-        std::error_code ignored;
-        if (std::filesystem::is_directory(runtime, ignored)) {
-            return std::filesystem::path(runtime) / "vantrollix.lock";
-        }
+    // CLOEXEC: a program we start must not keep the guard after we end.
+    _fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (_fd < 0) {
+        refuse("cannot make a socket: " + system_text(errno));
+        return Attempt::done;
     }
-    return std::filesystem::path("/tmp") / ("vantrollix-" + std::to_string(::getuid()) + ".lock");
+    const auto where = abstract_address(_socket_name);
+    if (::bind(_fd, reinterpret_cast<const sockaddr*>(&where.address), where.length) == 0) {
+        if (::listen(_fd, SOMAXCONN) != 0) {
+            refuse("cannot listen on the socket: " + system_text(errno));
+            return Attempt::done;
+        }
+        _state = State::acquired;
+        return Attempt::done;
+    }
+    if (errno != EADDRINUSE) {
+        refuse("cannot bind the socket: " + system_text(errno));
+        return Attempt::done;
+    }
+    ::close(_fd);
+    _fd = -1;
+    return ask_holder();
+}
+
+// Connects to whoever holds the name and asks the kernel for its user: only a process of our
+// own user counts as another copy; anyone else's keeps us from knowing, so we do not start.
+InstanceLock::Attempt InstanceLock::ask_holder()
+{
+    _fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (_fd < 0) {
+        refuse("cannot make a socket: " + system_text(errno));
+        return Attempt::done;
+    }
+    const auto where = abstract_address(_socket_name);
+    if (::connect(_fd, reinterpret_cast<const sockaddr*>(&where.address), where.length) != 0) {
+        const int error = errno;
+        ::close(_fd);
+        _fd = -1;
+        if (error == ECONNREFUSED) {
+            return Attempt::retry; // bound but not (yet, or any more) listening
+        }
+        refuse(error == EAGAIN ? "the socket that holds the name takes no more connections"
+                               : "cannot reach the socket that holds the name: " + system_text(error));
+        return Attempt::done;
+    }
+    ucred holder{};
+    socklen_t size = sizeof holder;
+    if (::getsockopt(_fd, SOL_SOCKET, SO_PEERCRED, &holder, &size) != 0) {
+        refuse("cannot tell who holds the name: " + system_text(errno));
+        return Attempt::done;
+    }
+    if (holder.uid != ::geteuid()) {
+        refuse("a process of another user (user id " + std::to_string(holder.uid) + ", process "
+               + std::to_string(holder.pid) + ") holds the name");
+        return Attempt::done;
+    }
+    _state = State::held_elsewhere;
+    return Attempt::done;
+}
+
+void InstanceLock::refuse(std::string problem)
+{
+    if (_fd >= 0) {
+        ::close(_fd);
+        _fd = -1;
+    }
+    _state = State::refused;
+    _problem = "the single-instance socket @" + _socket_name + ": " + std::move(problem);
 }
 
 } // namespace vx::platform

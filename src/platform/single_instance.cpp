@@ -7,17 +7,52 @@
 #endif
 
 namespace vx::platform {
+namespace {
+
+#ifdef _WIN32
+
+InstanceGuard take_guard()
+{
+    return {win32::instance_mutex_already_exists() ? InstanceCheck::already_running : InstanceCheck::first_copy, {}};
+}
+
+#else
+
+InstanceGuard take_guard()
+{
+    const InstanceLock& lock = single_instance_lock();
+    switch (lock.state()) {
+    case InstanceLock::State::acquired:
+        return {InstanceCheck::first_copy, {}};
+    case InstanceLock::State::held_elsewhere:
+        return {InstanceCheck::already_running, {}};
+    case InstanceLock::State::refused:
+        break;
+    }
+    return {InstanceCheck::refused, lock.problem()};
+}
+
+#endif
+
+} // namespace
+
+const InstanceGuard& single_instance_guard()
+{
+    static const InstanceGuard guard = take_guard();
+    return guard;
+}
 
 bool already_running()
 {
-#ifdef _WIN32
-    static const bool answer = win32::instance_mutex_already_exists();
-#else
-    // Held until the process ends; the first call decides, later calls repeat the answer.
-    static const InstanceLock lock(instance_lock_path());
-    static const bool answer = lock.state() == InstanceLock::State::held_elsewhere;
-#endif
-    return answer;
+    return single_instance_guard().check == InstanceCheck::already_running;
 }
+
+#ifndef _WIN32
+const InstanceLock& single_instance_lock()
+{
+    static const InstanceLock lock(INSTANCE_MUTEX_NAME); // held until the process ends
+    return lock;
+}
+#endif
 
 } // namespace vx::platform

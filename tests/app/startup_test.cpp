@@ -1,4 +1,4 @@
-// The start-up warning for a second copy of the program.
+// The start-up warnings for a second copy of the program and for a guard that cannot be made sure of.
 #include "support/qt_app.h"
 
 #include "app/startup.h"
@@ -12,26 +12,53 @@
 namespace vx::test {
 namespace {
 
-TEST(Startup, theAlreadyRunningWarningIsEnglishOnlyParentlessAndClosesByItself)
-{
-    qt_app();
+struct ShownBox {
     QString title;
     QString text;
     bool parentless = false;
+    qint64 open_ms = 0;
+};
+
+// Runs `show` and notes the box it opens, which must close by itself.
+template <class Show>
+ShownBox watch_box(Show show)
+{
+    qt_app();
+    ShownBox seen;
     QTimer::singleShot(50, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            title = box->windowTitle();
-            text = box->text();
-            parentless = box->parentWidget() == nullptr;
+            seen.title = box->windowTitle();
+            seen.text = box->text();
+            seen.parentless = box->parentWidget() == nullptr;
         }
     });
     QElapsedTimer clock;
     clock.start();
-    app::warn_already_running(std::chrono::milliseconds{300});
-    EXPECT_LT(clock.elapsed(), 5000);
-    EXPECT_EQ(title, QStringLiteral("Warn"));
-    EXPECT_EQ(text, QStringLiteral("Device already opened!"));
-    EXPECT_TRUE(parentless);
+    show();
+    seen.open_ms = clock.elapsed();
+    return seen;
+}
+
+TEST(Startup, theAlreadyRunningWarningIsEnglishOnlyParentlessAndClosesByItself)
+{
+    const ShownBox box = watch_box([] { app::warn_already_running(std::chrono::milliseconds{300}); });
+    EXPECT_LT(box.open_ms, 5000);
+    EXPECT_EQ(box.title, QStringLiteral("Warn"));
+    EXPECT_EQ(box.text, QStringLiteral("Device already opened!"));
+    EXPECT_TRUE(box.parentless);
+}
+
+TEST(Startup, theGuardRefusedWarningSaysWhyInBothLanguagesAndClosesByItself)
+{
+    const ShownBox box = watch_box(
+        [] { app::warn_guard_refused("the single-instance socket @x-0: held by another user", std::chrono::milliseconds{300}); });
+    EXPECT_LT(box.open_ms, 5000);
+    EXPECT_EQ(box.title, QStringLiteral("Warn"));
+    EXPECT_TRUE(box.text.contains(QStringLiteral("无法确认本程序没有另一个副本在运行，因此不启动。")));
+    EXPECT_TRUE(box.text.contains(
+        QStringLiteral("Cannot make sure that no other copy of the program is running, so it does not start.")));
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("the single-instance socket @x-0: held by another user")));
+    EXPECT_TRUE(box.parentless);
 }
 
 } // namespace

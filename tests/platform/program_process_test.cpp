@@ -1,4 +1,5 @@
 // Starts the real program as separate processes, headless, and watches them from outside.
+#include "abstract_socket.h"
 #include "open_watch.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,14 @@
 #include <QThread>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -19,6 +25,44 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto WINDOW_UP_TIMEOUT = 30s;
+constexpr const char* GUARD_NAME = "Terovask_Vantrollix_V1_03";
+constexpr uid_t NOBODY = 65534;
+constexpr rlim_t RUNAWAY_MEMORY_BOUND = rlim_t{4} << 30;
+
+// Set by main: the copies started here run in a network namespace of their own.
+bool private_network = false;
+
+// The program's guard is one per user in a network namespace, whatever the environment. A
+// namespace of our own keeps the copies started here apart from a copy the user runs and from
+// copies that other test runs on this machine start.
+bool enter_private_network_namespace()
+{
+    if (::unshare(CLONE_NEWNET) == 0) {
+        return true;
+    }
+    // Without root: a user namespace of our own that maps us to ourselves.
+    const auto uid = ::geteuid();
+    const auto gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+        return false;
+    }
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << uid << ' ' << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << gid << ' ' << gid << " 1";
+    return true;
+}
+
+// The resident memory of a process, in KiB.
+long resident_kib(qint64 pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
 // The refused copy's warning box closes itself after 10 s when nobody clicks it.
 constexpr auto REFUSED_EXIT_TIMEOUT = 30s;
 
@@ -43,6 +87,9 @@ class ProgramProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!private_network) {
+            GTEST_SKIP() << "no network namespace of our own here (needs root or user namespaces)";
+        }
         root = fs::temp_directory_path() / ("vx-process-" + std::to_string(std::random_device{}()));
         runtime = root / "run";
         fs::create_directories(runtime);
@@ -61,15 +108,22 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    // A copy started headless with its own runtime folder, so copies started by other tests
-    // on this machine neither block nor are blocked by these.
-    QProcess& start(const fs::path& program)
+    // A copy started headless with its own runtime folder; `adjust` may change its environment.
+    QProcess& start(const fs::path& program, const std::function<void(QProcessEnvironment&)>& adjust = {})
     {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_RUNTIME_DIR", qstring(runtime));
+        if (adjust) {
+            adjust(environment);
+        }
         auto& process = *processes.emplace_back(std::make_unique<QProcess>());
         process.setProcessEnvironment(environment);
+        // A copy that reads without end fails at this bound instead of taking the machine's memory.
+        process.setChildProcessModifier([] {
+            const rlimit bound{RUNAWAY_MEMORY_BOUND, RUNAWAY_MEMORY_BOUND};
+            ::setrlimit(RLIMIT_AS, &bound);
+        });
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(qstring(program), {});
         EXPECT_TRUE(process.waitForStarted(10000)) << program;
@@ -82,6 +136,18 @@ protected:
         return process.state() == QProcess::Running;
     }
 
+    // A private copy of the program with its resources linked beside it and its model table
+    // (the file we watch: only the main window reads it) copied there.
+    fs::path private_copy()
+    {
+        const auto app_dir = root / "app";
+        fs::create_directories(app_dir);
+        fs::copy_file(VX_PROGRAM, app_dir / "vantrollix");
+        fs::create_directory_symlink(fs::path(VX_PROGRAM).parent_path() / "resources", app_dir / "resources");
+        fs::copy_file(fs::path(VX_SOURCE_DIR) / "resources" / "config" / "meterno", app_dir / "meterno");
+        return app_dir;
+    }
+
     fs::path root;
     fs::path runtime;
     std::vector<std::unique_ptr<QProcess>> processes;
@@ -89,34 +155,77 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramProcessTest, SecondCopyExitsWithStatusZeroWithoutAWindowAndAKilledCopyBlocksNobody)
+TEST_F(ProgramProcessTest, SecondCopyExitsWithStatusZeroWithoutAWindowWhateverItsEnvironmentAndAKilledCopyBlocksNobody)
 {
-    // A private copy of the program with its model table beside it, the file we watch.
-    const auto app_dir = root / "app";
-    fs::create_directories(app_dir);
-    fs::copy_file(VX_PROGRAM, app_dir / "vantrollix");
-    fs::create_directory_symlink(fs::path(VX_PROGRAM).parent_path() / "resources", app_dir / "resources");
-    fs::copy_file(fs::path(VX_SOURCE_DIR) / "resources" / "config" / "meterno", app_dir / "meterno");
+    const auto app_dir = private_copy();
     vx::test::OpenWatch models(app_dir / "meterno");
 
     auto& first = start(app_dir / "vantrollix");
     ASSERT_TRUE(wait_until([&] { return models.opens() >= 1; }, WINDOW_UP_TIMEOUT)) << "first copy built no window";
     const int opens_by_first = models.opens();
 
-    auto& second = start(app_dir / "vantrollix");
+    // Another session's environment: no runtime folder, another home and temporary folder.
+    const auto elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    auto& second = start(app_dir / "vantrollix", [&](QProcessEnvironment& environment) {
+        environment.remove("XDG_RUNTIME_DIR");
+        environment.insert("HOME", qstring(elsewhere));
+        environment.insert("TMPDIR", qstring(elsewhere));
+    });
     ASSERT_TRUE(second.waitForFinished(static_cast<int>(std::chrono::milliseconds(REFUSED_EXIT_TIMEOUT).count())));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(models.opens(), opens_by_first) << "the second copy built a main window";
     EXPECT_TRUE(running(first)) << "the first copy was disturbed";
 
-    first.kill(); // SIGKILL: no clean-up, the lock file stays behind
+    first.kill(); // SIGKILL: no clean-up
     ASSERT_TRUE(first.waitForFinished(10000));
 
     auto& third = start(app_dir / "vantrollix");
     EXPECT_TRUE(wait_until([&] { return models.opens() > opens_by_first; }, WINDOW_UP_TIMEOUT))
-        << "a stale lock blocked the next start";
+        << "a killed copy blocked the next start";
     EXPECT_TRUE(running(third));
+}
+
+TEST_F(ProgramProcessTest, AStartIsRefusedWithStatusOneWhenAProcessOfAnotherUserHoldsTheGuard)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to hold the guard as another user";
+    }
+    const auto app_dir = private_copy();
+    vx::test::OpenWatch models(app_dir / "meterno");
+    const vx::test::ForeignHolder squatter(std::string(GUARD_NAME) + "-" + std::to_string(::geteuid()), NOBODY);
+    ASSERT_TRUE(squatter.holding());
+
+    auto& refused = start(app_dir / "vantrollix");
+    ASSERT_TRUE(refused.waitForFinished(static_cast<int>(std::chrono::milliseconds(REFUSED_EXIT_TIMEOUT).count())));
+    EXPECT_EQ(refused.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(refused.exitCode(), 1);
+    EXPECT_EQ(models.opens(), 0) << "the program ran unguarded";
+}
+
+TEST_F(ProgramProcessTest, APipeAndALinkToDevZeroAsTablesNeitherHoldTheStartNorFillTheMemory)
+{
+    // Resources of its own: the shipped look, and hostile table files the page and window read.
+    const auto app_dir = root / "app";
+    const auto resources = app_dir / "resources";
+    fs::create_directories(resources / "config");
+    fs::copy_file(VX_PROGRAM, app_dir / "vantrollix");
+    const auto shipped = fs::path(VX_PROGRAM).parent_path() / "resources";
+    fs::create_directory_symlink(shipped / "ui", resources / "ui");
+    fs::create_directory_symlink(shipped / "image", resources / "image");
+    fs::create_symlink("/dev/zero", resources / "config" / "meterno");
+    ASSERT_EQ(::mkfifo((resources / "config" / "unitno").c_str(), 0600), 0);
+    fs::copy_file(shipped / "config" / "probeno", resources / "config" / "probeno");
+    // The page reads the probe table after the unit catalogue, so an open of it shows the start
+    // got past both hostile files.
+    vx::test::OpenWatch probes(resources / "config" / "probeno");
+
+    auto& program = start(app_dir / "vantrollix");
+    ASSERT_TRUE(wait_until([&] { return probes.opens() >= 1; }, WINDOW_UP_TIMEOUT)) << "the start hangs";
+    QThread::sleep(2);
+    EXPECT_TRUE(running(program));
+    EXPECT_LT(resident_kib(program.processId()), 300 * 1024);
 }
 
 TEST_F(ProgramProcessTest, InstalledTreeStartsFromItsPrefixAndFindsItsStyleSheetAndTables)
@@ -152,6 +261,7 @@ TEST_F(ProgramProcessTest, InstalledTreeStartsFromItsPrefixAndFindsItsStyleSheet
 
 int main(int argc, char** argv)
 {
+    private_network = enter_private_network_namespace(); // before any thread exists
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
