@@ -3,7 +3,6 @@
 // this lock before they open the instrument and keep it while they use it. The one that comes
 // second learns which program holds it. Separate from the window's one-copy guard, which it
 // does not replace. Free of Qt: the command line links it.
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,17 +11,19 @@ namespace vx::platform {
 
 class InstanceLock;
 
+// The meter lock's name; one lock per user, like the one-copy guard (see InstanceLock).
+inline constexpr const char* METER_LOCK_NAME = "Terovask_Vantrollix_V1_03_meter";
+
 class MeterLock {
 public:
     enum class State {
         acquired,       // this object holds the meter
-        held_elsewhere, // another program holds it
-        unavailable,    // the lock file could not be used; the lock is simply not in force
+        held_elsewhere, // another program of this user holds it
+        unavailable,    // the lock cannot be made sure of; it is simply not in force
     };
 
-    // Tries once, without waiting. `program` is the name the other side is told, such as
-    // "vantrollix-cli".
-    explicit MeterLock(std::string_view program, const std::filesystem::path& file = meter_lock_path());
+    // Tries once, without waiting. Tests give a name of their own.
+    explicit MeterLock(std::string_view name = METER_LOCK_NAME);
     ~MeterLock();
     MeterLock(const MeterLock&) = delete;
     MeterLock& operator=(const MeterLock&) = delete;
@@ -32,10 +33,7 @@ public:
     // When held elsewhere: "vantrollix-cli (process 4711)", or empty when it cannot be told.
     const std::string& holder() const { return _holder; }
 
-    static std::filesystem::path meter_lock_path();
-
 private:
-    std::filesystem::path _note;
     std::unique_ptr<InstanceLock> _lock;
     State _state = State::unavailable;
     std::string _holder;
