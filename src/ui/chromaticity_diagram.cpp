@@ -68,7 +68,7 @@ void ChromaticityDiagram::paintEvent(QPaintEvent* event)
                      Qt::AlignRight, QStringLiteral("x"));
     painter.drawText(QRectF(plot.left() + 4, plot.top(), LABEL_BOX, metrics.height()), Qt::AlignLeft, QStringLiteral("y"));
     painter.drawText(QRectF(0, 0, width(), plot.top()), Qt::AlignCenter,
-                     in_language(colour::diagram_title(), _language));
+                     colour_qtext(colour::diagram_title(), _language));
 
     // The spectral locus, closed by the line of purples.
     painter.setPen(QPen(Qt::black, 2));

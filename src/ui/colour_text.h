@@ -1,13 +1,13 @@
 #pragma once
 // The colour unit's texts (UTF-8, both languages side by side) as the window shows them.
-#include "colour/figures.h"
+#include "colour/figure_sheet.h"
 #include "ui/ui_texts.h"
 
 namespace vx::ui {
 
-inline QString in_language(const colour::Bilingual& text, Language language)
+inline QString colour_qtext(const colour::Bilingual& text, Language language)
 {
-    return qstring(language == Language::Chinese ? text.cn : text.en);
+    return qstring(colour::in_language(text, language));
 }
 
 } // namespace vx::ui

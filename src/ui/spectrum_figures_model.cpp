@@ -1,5 +1,6 @@
 #include "ui/spectrum_figures_model.h"
 
+#include "colour/figure_sheet.h"
 #include "colour/figures.h"
 #include "ui/colour_text.h"
 #include "records/value_text.h"
@@ -56,19 +57,17 @@ int SpectrumFiguresModel::columnCount(const QModelIndex& parent) const
 
 QString SpectrumFiguresModel::cell_text(const FiguresColumn& column, int row) const
 {
+    QString text = qstring(colour::figure_cells(column.metrics, _language).at(static_cast<std::size_t>(row)).text);
     if (row == narrow_lines_row())
-        return in_language(column.metrics.narrow_lines ? colour::yes() : colour::no(), _language);
+        return text;
     const colour::FigureInfo& info = info_at(row);
     const std::optional<double> value = colour::figure_value(column.metrics, info.figure);
-    if (!value)
-        return qstring(colour::NO_FIGURE);
-    QString text = value_text(*value, info.decimals);
     const std::optional<double> meter = info.figure == colour::Figure::cct ? column.meter_cct_k
                                         : info.figure == colour::Figure::ra ? column.meter_ra
                                                                             : std::nullopt;
-    if (meter)
+    if (value && meter)
         text += QStringLiteral(" (%1 %2, Δ %3)")
-                    .arg(in_language(colour::meter_value(), _language), value_text(*meter, info.decimals),
+                    .arg(colour_qtext(colour::meter_value(), _language), value_text(*meter, info.decimals),
                          signed_text(*value - *meter, info.decimals));
     return text;
 }
@@ -83,7 +82,7 @@ QVariant SpectrumFiguresModel::data(const QModelIndex& index, int role) const
         return cell_text(column, index.row());
     case Qt::ToolTipRole:
         if (index.row() == narrow_lines_row() && column.metrics.narrow_lines)
-            return in_language(colour::narrow_lines_note(), _language);
+            return colour_qtext(colour::narrow_lines_note(), _language);
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -101,22 +100,13 @@ QVariant SpectrumFiguresModel::headerData(int section, Qt::Orientation orientati
     }
     if (section < 0 || section >= rowCount())
         return {};
-    if (section == narrow_lines_row()) {
-        if (role == Qt::DisplayRole)
-            return in_language(colour::narrow_lines_title(), _language);
-        if (role == Qt::ToolTipRole)
-            return in_language(colour::narrow_lines_note(), _language);
-        return {};
-    }
+    if (role == Qt::DisplayRole)
+        return qstring(colour::figure_headings(_language).at(static_cast<std::size_t>(section)));
+    if (section == narrow_lines_row())
+        return role == Qt::ToolTipRole ? colour_qtext(colour::narrow_lines_note(), _language) : QVariant();
     const colour::FigureInfo& info = info_at(section);
-    if (role == Qt::DisplayRole) {
-        QString title = in_language(info.title, _language);
-        if (!info.unit.empty())
-            title += QStringLiteral(" (") + qstring(info.unit) + QStringLiteral(")");
-        return info.estimate ? qstring(colour::ESTIMATE_MARK) + QStringLiteral(" ") + title : title;
-    }
     if (role == Qt::ToolTipRole && info.estimate)
-        return in_language(colour::estimate_note(), _language);
+        return colour_qtext(colour::estimate_note(), _language);
     return {};
 }
 

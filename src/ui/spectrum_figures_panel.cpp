@@ -33,9 +33,9 @@ void SpectrumFiguresPanel::set_columns(std::vector<FiguresColumn> columns)
     const bool lines = std::any_of(columns.begin(), columns.end(),
                                    [](const FiguresColumn& c) { return c.metrics.narrow_lines; });
     _model->set_columns(std::move(columns));
-    QString note = in_language(colour::estimate_note(), _language);
+    QString note = colour_qtext(colour::estimate_note(), _language);
     if (lines)
-        note += QStringLiteral("\n") + in_language(colour::narrow_lines_note(), _language);
+        note += QStringLiteral("\n") + colour_qtext(colour::narrow_lines_note(), _language);
     _note->setText(note);
 }
 
