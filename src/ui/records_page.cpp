@@ -1,8 +1,9 @@
 #include "ui/records_page.h"
 
+#include "ui/button_delegate.h"
 #include "ui/dialogs.h"
 #include "ui/read_procedure.h"
-#include "ui/row_widget_table.h"
+#include "ui/records_model.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,7 +13,7 @@
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
@@ -47,6 +48,7 @@ RecordsPage::RecordsPage(core::SpectralDevice& device, std::function<bool()> con
     PageTables tables = load_page_tables(_load_errors);
     _units = std::move(tables.units);
     _probes = std::move(tables.probes);
+    _model->set_units(_units);
 }
 
 RecordsPage::RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, PageTables tables,
@@ -104,20 +106,25 @@ void RecordsPage::build_ui()
         top->addWidget(button);
     }
 
-    _table = new RowWidgetTable(this);
+    _model = new RecordsModel(_units, this);
+    _table = new QTableView(this);
+    _table->setModel(_model);
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // The delete buttons' look, given once here: a style sheet of their own on each of thousands
-    // of buttons is parsed and polished per button and triples the time to fill the table.
+    // The delete buttons' look: the delegate paints them as this rule's push buttons.
     _table->setStyleSheet(QStringLiteral("QPushButton{min-height:12px;padding:0px}"));
+    auto* buttons = new ButtonDelegate(_table);
+    _table->setItemDelegate(buttons);
     root->addWidget(_table);
 
     connect(_read_btn, &QPushButton::clicked, this, [this] { read_records(); });
     connect(_clear_btn, &QPushButton::clicked, this, [this] { clear_records(); });
     connect(_export_btn, &QPushButton::clicked, this, [this] { export_excel(); });
     connect(_spectral_btn, &QPushButton::clicked, this, [this] { open_spectrum(); });
-    connect(_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) { edit_name(row, col); });
+    connect(_table, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { edit_name(index.row(), index.column()); });
+    connect(buttons, &ButtonDelegate::clicked, this, [this](const QModelIndex& index) { delete_row(index.row()); });
 
     retitle();
 }
@@ -138,34 +145,19 @@ void RecordsPage::set_language(Language language)
     _language = language;
     retitle();
     update_headers();
-    const QString no_flash = qtext(&Texts::no_flicker, language);
-    const QString delete_text = qtext(&Texts::delete_button, language);
-    const int last = _table->columnCount() - 1;
-    for (int row = 0; row < _table->rowCount(); ++row) {
-        for (int column = 0; column < last; ++column) {
-            QTableWidgetItem* item = _table->item(row, column);
-            if (item && item->data(NO_FLASH_ROLE).toBool())
-                item->setText(no_flash);
-        }
-        if (auto* button = qobject_cast<QPushButton*>(_table->cellWidget(row, last)))
-            button->setText(delete_text);
-    }
+    // Cells read the language when drawn: no-flicker cells and delete buttons follow it, and no
+    // record or probe name can change, whatever it reads.
+    _model->set_language(language);
 }
 
-void RecordsPage::delete_button(QPushButton* button)
+void RecordsPage::delete_row(int row)
 {
-    const int last = _table->columnCount() - 1;
-    for (int row = 0; row < _table->rowCount(); ++row) {
-        if (_table->cellWidget(row, last) == button) {
-            _table->removeRow(row);
-            return;
-        }
-    }
+    _model->remove_row(row);
 }
 
 void RecordsPage::clear_records()
 {
-    if (_table->rowCount() == 0)
+    if (_model->rowCount() == 0)
         return;
     if (dialogs().question(this, qtext(&Texts::tip_title, _language), qtext(&Texts::clear_question, _language)))
         remove_all_rows();
@@ -173,15 +165,16 @@ void RecordsPage::clear_records()
 
 void RecordsPage::remove_all_rows()
 {
-    _table->setRowCount(0);
+    _model->clear();
 }
 
 void RecordsPage::edit_name(int row, int col)
 {
     if (!_family || !_family->keeps_names() || col != 0)
         return;
-    if (QTableWidgetItem* item = _table->item(row, 0))
-        _table->editItem(item);
+    const QModelIndex index = _model->index(row, col);
+    if (index.isValid())
+        _table->edit(index);
 }
 
 QProgressDialog* RecordsPage::read_progress() const

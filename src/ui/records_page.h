@@ -1,6 +1,7 @@
 #pragma once
 // The records page: the identified instrument's serial number and firmware, four actions (read,
-// clear, export, spectral data) and the records table, one row of formatted values per record.
+// clear, export, spectral data) and the records table, one row per record: the page's record set
+// shown through RecordsModel, each row with a painted delete button.
 #include "config/tables.h"
 #include "core/read_worker.h"
 #include "core/spectral_device.h"
@@ -23,16 +24,13 @@ class QLabel;
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QThreadPool;
 
 namespace vx::ui {
 
 class ReadJob;
-
-// Marks a cell that holds the no-flicker sentinel, so a language switch rewrites exactly those
-// cells and never a record or probe name that happens to read the same.
-inline constexpr int NO_FLASH_ROLE = Qt::UserRole + 1;
+class RecordsModel;
 
 // The two tables the page keeps: the unit catalogue and the probe table.
 struct PageTables {
@@ -66,7 +64,8 @@ public:
     // The table. append_record throws when the record cannot be decoded or there is no layout;
     // no row is added then.
     void append_record(const protocol::Bytes& raw, const QString& name = {});
-    void delete_button(QPushButton* button);
+    // Removes that row; bound to its delete button.
+    void delete_row(int row);
     void clear_records();
     void edit_name(int row, int col);
     void set_language(Language language);
@@ -99,7 +98,8 @@ public:
     void set_clock(std::function<QDateTime()> now) { _now = std::move(now); }
     const std::function<QDateTime()>& clock() const { return _now; }
 
-    QTableWidget* table() const { return _table; }
+    QTableView* table() const { return _table; }
+    RecordsModel* model() const { return _model; }
     QPushButton* read_button() const { return _read_btn; }
     QPushButton* clear_button() const { return _clear_btn; }
     QPushButton* export_button() const { return _export_btn; }
@@ -118,18 +118,12 @@ public:
     void _read_finished();
 
 private:
-    // One row before it becomes widgets: the name (named families) and the measurement cells.
-    struct RowTexts {
-        std::vector<QString> cells;
-        std::vector<bool> no_flash;
-    };
-
     void build_ui();
     void retitle();
-    RowTexts row_texts(protocol::ByteView raw, const QString& name);
-    // Adds the rows at the end in one step and scrolls to the bottom once.
-    void place_rows(const std::vector<RowTexts>& rows);
-    QPushButton* make_delete_button();
+    // Rows are read by the instrument state of their load; an empty table takes the page's.
+    void adopt_context_when_empty();
+    // Adds the records at the end in one step and scrolls to the bottom once.
+    void place_rows(std::vector<records::Record> rows);
     void remove_all_rows();
     void _set_read_enabled(bool enabled);
 
@@ -159,7 +153,8 @@ private:
     QPushButton* _clear_btn = nullptr;
     QPushButton* _export_btn = nullptr;
     QPushButton* _spectral_btn = nullptr;
-    QTableWidget* _table = nullptr;
+    QTableView* _table = nullptr;
+    RecordsModel* _model = nullptr;
 };
 
 } // namespace vx::ui

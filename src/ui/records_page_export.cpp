@@ -1,43 +1,31 @@
-// The records page's export: every column but the operation column, headers on one line.
-#include "records/columns.h"
+// The records page's export: the page's records as its table shows them, every column but the
+// operation column, headers on one line.
 #include "ui/excel_export.h"
+#include "ui/records_model.h"
 #include "ui/records_page.h"
-
-#include <QTableWidget>
 
 namespace vx::ui {
 namespace {
-ExportSource page_source(QTableWidget* table)
+ExportSource page_source(RecordsModel* model)
 {
     ExportSource source;
-    source.has_rows = [table] { return table->rowCount() > 0; };
-    source.sheet = [table] {
-        records::Sheet sheet;
-        const int columns = std::max(0, table->columnCount() - 1);
-        for (int column = 0; column < columns; ++column) {
-            const QTableWidgetItem* item = table->horizontalHeaderItem(column);
-            sheet.header.push_back(records::flattened_header(item ? item->text().toStdString() : std::string()));
-        }
-        sheet.rows.reserve(static_cast<std::size_t>(table->rowCount()));
-        for (int row = 0; row < table->rowCount(); ++row)
-            sheet.rows.push_back(table_row_cells(*table, row, columns));
-        return sheet;
-    };
-    source.progress_maximum = [table] { return table->rowCount(); };
+    source.has_rows = [model] { return model->rowCount() > 0; };
+    source.sheet = [model] { return model->sheet(); };
+    source.progress_maximum = [model] { return model->rowCount(); };
     source.progress_offset = 0;
-    source.clear = [table] { table->setRowCount(0); };
+    source.clear = [model] { model->clear(); };
     return source;
 }
 } // namespace
 
 bool RecordsPage::export_excel()
 {
-    return ExcelExport(this, _language, _now, page_source(_table)).run();
+    return ExcelExport(this, _language, _now, page_source(_model)).run();
 }
 
 bool RecordsPage::export_failed()
 {
-    return ExcelExport(this, _language, _now, page_source(_table)).failed();
+    return ExcelExport(this, _language, _now, page_source(_model)).failed();
 }
 
 } // namespace vx::ui

@@ -2,11 +2,11 @@
 #include "records/columns.h"
 #include "records/identification.h"
 #include "records/value_text.h"
+#include "ui/records_model.h"
 #include "ui/records_page.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace vx::ui {
 
@@ -48,8 +48,7 @@ void RecordsPage::update_headers()
     for (const std::string& header : *texts)
         labels << qstring(header);
     labels << qtext(&Texts::operation_header, _language);
-    _table->setColumnCount(static_cast<int>(labels.size()));
-    _table->setHorizontalHeaderLabels(labels);
+    _model->set_headers(labels);
 }
 
 QString RecordsPage::formatted(const protocol::Value& value, int index) const

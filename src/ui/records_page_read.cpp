@@ -2,17 +2,18 @@
 #include "records/read.h"
 #include "ui/dialogs.h"
 #include "ui/read_procedure.h"
+#include "ui/records_model.h"
 #include "ui/records_page.h"
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace vx::ui {
 
 bool RecordsPage::prepare_import()
 {
-    if (_table->rowCount() == 0)
+    if (_model->rowCount() == 0)
         return true;
     if (dialogs().question(this, qtext(&Texts::tip_title, _language), qtext(&Texts::import_question, _language)))
         export_excel(); // whatever its outcome, the table is empty afterwards
@@ -58,20 +59,21 @@ void RecordsPage::_records_loaded(const core::ReadResult& result)
         msg(this, _language, &Texts::unsupported_mode);
         return;
     }
-    // Rows are built from what arrived; the rows before a record that fails stay.
-    std::vector<RowTexts> rows;
-    rows.reserve(result.records.size());
+    if (result.records.empty())
+        return;
+    // Rows are built from what arrived, by the family the page has now (none after the
+    // instrument went away); the rows before a record that fails stay.
+    records::RecordSet loaded{{}, _family, _unit_numbers, _mode, {}};
     bool failed = false;
-    for (std::size_t i = 0; i < result.records.size(); ++i) {
-        const QString name = i < result.names.size() ? QString::fromStdString(result.names[i]) : QString();
-        try {
-            rows.push_back(row_texts(result.records[i], name));
-        } catch (...) {
-            failed = true;
-            break;
-        }
+    try {
+        append_read(loaded, result.records, result.names, _probe_names);
+    } catch (...) {
+        failed = true;
     }
-    place_rows(rows);
+    if (!loaded.records.empty()) {
+        _model->set_context(_family, _unit_numbers, _mode);
+        place_rows(std::move(loaded.records));
+    }
     if (failed)
         msg(this, _language, &Texts::data_failure);
 }

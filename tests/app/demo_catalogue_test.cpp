@@ -9,7 +9,9 @@
 #include "ui/main_window.h"
 #include "ui/records_page.h"
 
-#include <QTableWidget>
+#include "ui/records_model.h"
+
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -118,13 +120,12 @@ TEST_P(DemoRead, theProgramReadsEveryRecordOfTheDemoMeterWithoutComplaint)
     ASSERT_TRUE(window.ready());
     window.page().read_records();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.page().reading(); }, 20000));
-    EXPECT_EQ(window.page().table()->rowCount(), 30);
+    EXPECT_EQ(window.page().model()->rowCount(), 30);
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.shown().front().text.toStdString();
     // The headers carry the units of the shipped catalogue.
     const int first_with_unit = family == 6 ? 2 : family == 4 ? 1 : 0; // after the name and probe columns
-    const auto* header = window.page().table()->horizontalHeaderItem(first_with_unit);
-    ASSERT_NE(header, nullptr);
-    EXPECT_TRUE(header->text().contains(QLatin1Char('('))) << header->text().toStdString();
+    const QString header = window.page().model()->headerData(first_with_unit, Qt::Horizontal).toString();
+    EXPECT_TRUE(header.contains(QLatin1Char('('))) << header.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoCatalogue, DemoRead,

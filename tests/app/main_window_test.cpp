@@ -6,13 +6,14 @@
 
 #include "sim/simulated_instrument.h"
 #include "ui/main_window.h"
+#include "ui/records_model.h"
 #include "ui/records_page.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -216,13 +217,13 @@ TEST_F(MainWindowTest, aRemovalTurnsTheLedOffAndClearsThePageAtOnce)
     ASSERT_EQ(window->status_image(), QStringLiteral("led_on.png"));
     const auto record = sim::sample_record(4, 0, 0).bytes;
     window->page().append_record(protocol::Bytes(record.begin(), record.end()));
-    ASSERT_EQ(window->page().table()->rowCount(), 1);
+    ASSERT_EQ(window->page().model()->rowCount(), 1);
 
     window->_usb_hotplug(QStringLiteral("removal"));
     EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
     EXPECT_FALSE(window->ready());
     EXPECT_FALSE(window->transport().connected());
-    EXPECT_EQ(window->page().table()->rowCount(), 0);
+    EXPECT_EQ(window->page().model()->rowCount(), 0);
     EXPECT_EQ(window->page().ui_index(), 0);
     EXPECT_TRUE(window->page().sn_field()->text().isEmpty());
 }
@@ -354,7 +355,9 @@ TEST_F(MainWindowTest, enterInTheTablePressesNoButton)
     window->page().read_records();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->page().reading(); }, 10000));
     auto* table = window->page().table();
-    const int rows = table->rowCount();
+    // The delete cell of the last row is the current one: Enter there must not press it.
+    table->setCurrentIndex(table->model()->index(table->model()->rowCount() - 1, table->model()->columnCount() - 1));
+    const int rows = table->model()->rowCount();
     ASSERT_GT(rows, 0);
 
     // A default button would start a read (asking to save, then emptying the table) or delete a row.
@@ -364,7 +367,7 @@ TEST_F(MainWindowTest, enterInTheTablePressesNoButton)
     QCoreApplication::processEvents();
     EXPECT_FALSE(window->page().reading());
     EXPECT_TRUE(dialogs.questions().empty());
-    EXPECT_EQ(table->rowCount(), rows);
+    EXPECT_EQ(table->model()->rowCount(), rows);
     window->close();
 }
 

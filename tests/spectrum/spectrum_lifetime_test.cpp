@@ -70,7 +70,7 @@ TEST_F(SpectrumLifetimeTest, EveryOpeningBuildsAFreshDialogThatIsGoneAfterItClos
         }));
         EXPECT_TRUE(page->findChildren<SpectrumDialog*>().empty());
     }
-    EXPECT_EQ(page->table()->rowCount(), 0) << "the dialog changes nothing on the page";
+    EXPECT_EQ(page->table()->model()->rowCount(), 0) << "the dialog changes nothing on the page";
 }
 
 TEST_F(SpectrumLifetimeTest, OpensNothingWhenTheInstrumentIsNotReadyOrNotIdentified)

@@ -18,6 +18,16 @@ class Export : public PageTest {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
     QString path(const QString& name) const { return folder.filePath(name); }
+    // `n` rows loaded as a read loads them.
+    void load_rows(int n)
+    {
+        core::ReadResult result;
+        result.unit_numbers = page->unit_numbers();
+        result.mode = page->mode();
+        result.records.assign(static_cast<std::size_t>(n), protocol::Bytes(196, 0));
+        page->_records_loaded(result);
+        ASSERT_EQ(page->model()->rowCount(), n);
+    }
 
     QTemporaryDir folder;
 };
@@ -46,7 +56,7 @@ TEST_F(Export, aCancelledSaveAsksAgainOnYesAndDropsTheRowsOnNo)
     page->append_record(bytes_of(sim::make_record({1.0})));
     dialogs.answers = {true, false}; // try again, then give up
     EXPECT_FALSE(page->export_excel());
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
     ASSERT_EQ(dialogs.asked.size(), 4u);
     EXPECT_EQ(dialogs.asked[0].kind, Asked::SaveFile);
     EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("保存数据到Excel"));
@@ -64,14 +74,14 @@ TEST_F(Export, familyFourWritesEditedNamesFlatHeadersAndNoOperationColumn)
     page->set_clock([] { return QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)); });
     for (int k = 0; k < 3; ++k)
         page->append_record(bytes_of(sim::sample_record(4, 0, k)), QStringLiteral("Test %1").arg(k + 1));
-    page->table()->item(1, 0)->setText(QStringLiteral("Edited 名"));
-    QStringList expected_header;
-    for (int c = 0; c + 1 < page->table()->columnCount(); ++c)
-        expected_header << page->table()->horizontalHeaderItem(c)->text().replace('\n', ' ');
+    ASSERT_TRUE(page->model()->setData(page->model()->index(1, 0), QStringLiteral("Edited 名")));
+    QStringList expected_header = headers();
+    expected_header.removeLast();
+    expected_header.replaceInStrings(QStringLiteral("\n"), QStringLiteral(" "));
     std::vector<QStringList> expected_rows;
     for (int r = 0; r < 3; ++r) {
         QStringList row;
-        for (int c = 0; c + 1 < page->table()->columnCount(); ++c)
+        for (int c = 0; c + 1 < page->model()->columnCount(); ++c)
             row << cell(r, c);
         expected_rows.push_back(row);
     }
@@ -82,8 +92,8 @@ TEST_F(Export, familyFourWritesEditedNamesFlatHeadersAndNoOperationColumn)
     EXPECT_EQ(dialogs.asked.front().initial_name, QStringLiteral("Data20240229235958"));
     EXPECT_EQ(dialogs.asked.front().title, QStringLiteral("Save Data to Excel"));
     EXPECT_EQ(dialogs.informations(), std::vector<QString>{"Exporting data success!"});
-    EXPECT_EQ(page->table()->rowCount(), 0);
-    EXPECT_EQ(page->table()->columnCount(), 15);
+    EXPECT_EQ(page->model()->rowCount(), 0);
+    EXPECT_EQ(page->model()->columnCount(), 15);
 
     const XlsCells sheet = read_xls_cells(path("records.xls"));
     ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
@@ -144,7 +154,7 @@ TEST_F(Export, theProgressCountsRowsAndItsCancelHidesItForGoodWhileTheExportGoes
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.back(), rows - 1); // the value after the last row; it never reaches the maximum
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_EQ(dialogs.informations(), std::vector<QString>{"导出数据成功！"});
     const XlsCells sheet = read_xls_cells(path("rows.xls"));
     ASSERT_TRUE(sheet.ok) << sheet.error.toStdString();
@@ -170,12 +180,11 @@ TEST_F(Export, aTableLargerThanASheetLeadsToTheFailureQuestionAndLeavesNoFile)
 {
     plug_identified(2, 0);
     // 65,537 data rows and a header row do not fit a sheet of 65,536 rows.
-    page->table()->setRowCount(65537);
-    page->table()->setItem(65536, 0, new QTableWidgetItem(QStringLiteral("last")));
+    load_rows(65537);
     dialogs.files = {path("big.xls")};
     EXPECT_FALSE(page->export_excel());
     EXPECT_EQ(dialogs.questions(), std::vector<QString>{"导出数据失败，是否重新保存数据？"});
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
@@ -186,7 +195,7 @@ TEST_F(Export, aFailedSaveKeepsTheUsersExistingFile)
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("previous");
     existing.close();
-    page->table()->setRowCount(65537);
+    load_rows(65537);
     dialogs.files = {path("keep.xls")};
     dialogs.answers = {true}; // try again, then cancel the save dialog and give up
     EXPECT_FALSE(page->export_excel());

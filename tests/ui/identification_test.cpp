@@ -155,7 +155,7 @@ TEST_F(Identification, aFailingModeQueryIsRetryableAndKeepsTheCause)
         EXPECT_TRUE(vx::has_in_chain<vx::ProtocolError>(std::current_exception()));
     }
     EXPECT_EQ(page->ui_index(), 0);
-    EXPECT_EQ(page->table()->columnCount(), 0);
+    EXPECT_EQ(page->model()->columnCount(), 0);
 }
 
 TEST_F(Identification, aModeWithoutLayoutIsRefusedBeforeAnythingChanges)
@@ -201,7 +201,7 @@ TEST_F(Identification, clearingForgetsInstrumentAndRowsButKeepsTheHeaders)
     page->append_record(bytes_of(sim::sample_record(4, 0, 0)), QStringLiteral("Desk"));
     const QStringList before = headers();
     page->clear_device();
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_EQ(headers(), before);
     EXPECT_EQ(page->ui_index(), 0);
     EXPECT_EQ(page->mode(), 0);

@@ -6,6 +6,7 @@
 #include "core/spectral_device.h"
 #include "sim/simulated_instrument.h"
 #include "ui/dialogs.h"
+#include "ui/records_model.h"
 #include "ui/records_page.h"
 
 #include "support/qt_app.h"
@@ -13,7 +14,7 @@
 
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,19 +94,23 @@ protected:
             n += entry.kind == kind;
         return n;
     }
-    QString cell(int row, int column) const
-    {
-        const QTableWidgetItem* item = page->table()->item(row, column);
-        return item ? item->text() : QString();
-    }
+    QString cell(int row, int column) const { return page->model()->index(row, column).data().toString(); }
     QStringList headers() const
     {
         QStringList texts;
-        for (int c = 0; c < page->table()->columnCount(); ++c) {
-            const QTableWidgetItem* item = page->table()->horizontalHeaderItem(c);
-            texts << (item ? item->text() : QString());
-        }
+        for (int c = 0; c < page->model()->columnCount(); ++c)
+            texts << page->model()->headerData(c, Qt::Horizontal).toString();
         return texts;
+    }
+    int last_column() const { return page->model()->columnCount() - 1; }
+    // Clicks the delete button of `row` as a user does: scrolled into view, pressed and released.
+    void click_delete(int row)
+    {
+        page->show();
+        const QModelIndex index = page->model()->index(row, last_column());
+        page->table()->scrollTo(index);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, page->table()->visualRect(index).center());
     }
     bool buttons_enabled() const
     {

@@ -44,7 +44,7 @@ protected:
     QStringList row(int r) const
     {
         QStringList texts;
-        for (int c = 0; c + 1 < page->table()->columnCount(); ++c)
+        for (int c = 0; c + 1 < page->model()->columnCount(); ++c)
             texts << cell(r, c);
         return texts;
     }
@@ -65,7 +65,7 @@ TEST_F(Read, eachFamilyAndModeFillsRowsCellByCellFromTheMetersRecords)
         plug_identified(key.ui_index, 4, key.mode);
         read_and_wait();
         const auto records = meter->records();
-        ASSERT_EQ(page->table()->rowCount(), 4);
+        ASSERT_EQ(page->model()->rowCount(), 4);
         for (int r = 0; r < 4; ++r) {
             const QString name = (key.ui_index == 4 || key.ui_index == 6) ? QStringLiteral("Test %1").arg(r + 1) : QString();
             EXPECT_EQ(row(r), expected_row(records[static_cast<std::size_t>(r)], key.ui_index, key.mode, name)) << "row " << r;
@@ -82,8 +82,8 @@ TEST_F(Read, aModeChangedSinceIdentificationBringsTheNewLayout)
     meter->set_mode(1);
     read_and_wait();
     EXPECT_EQ(page->mode(), 1);
-    EXPECT_EQ(page->table()->columnCount(), 13);
-    EXPECT_EQ(page->table()->rowCount(), 2);
+    EXPECT_EQ(page->model()->columnCount(), 13);
+    EXPECT_EQ(page->model()->rowCount(), 2);
     EXPECT_TRUE(headers().front().startsWith(QStringLiteral("PPFD")));
 }
 
@@ -97,7 +97,7 @@ TEST_F(Read, anInstrumentThatIsNotReadyMakesTheButtonDoNothing)
     EXPECT_FALSE(page->reading());
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(meter->requests(), 0);
-    EXPECT_EQ(page->table()->rowCount(), 1);
+    EXPECT_EQ(page->model()->rowCount(), 1);
 }
 
 TEST_F(Read, noStoredRecordsMeansNoDownloadNoRowsAndNoMessage)
@@ -105,7 +105,7 @@ TEST_F(Read, noStoredRecordsMeansNoDownloadNoRowsAndNoMessage)
     plug_identified(2, 0);
     meter->clear_log();
     read_and_wait();
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_EQ(count_requests(RequestKind::DataBlock), 0);
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(page->read_progress(), nullptr);
@@ -118,7 +118,7 @@ TEST_F(Read, rowsPresentAndAnsweredNoAreGoneBeforeTheReadStarts)
     meter->inject(Fault::bad_crc().on(RequestKind::Count));
     read_and_wait(); // no answer counts as No
     EXPECT_EQ(dialogs.questions(), std::vector<QString>{"导入数据会先清空列表，是否保存数据？"});
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_EQ(dialogs.informations(), std::vector<QString>{"读取记录数量失败!"});
 }
 
@@ -131,7 +131,7 @@ TEST_F(Read, rowsPresentAndAnsweredYesAreExportedFirst)
     dialogs.files = {folder.filePath("before")};
     read_and_wait();
     EXPECT_TRUE(QFile::exists(folder.filePath("before.xls")));
-    EXPECT_EQ(page->table()->rowCount(), 3); // only the rows the read brought
+    EXPECT_EQ(page->model()->rowCount(), 3); // only the rows the read brought
     EXPECT_EQ(dialogs.informations(), std::vector<QString>{"导出数据成功！"});
 }
 
@@ -161,7 +161,7 @@ TEST_F(Read, eachStageFailureShowsItsOwnMessage)
             ASSERT_EQ(dialogs.asked.size(), 1u);
             EXPECT_EQ(dialogs.asked[0].title, chinese ? QStringLiteral("提示") : QStringLiteral("Tip"));
             EXPECT_EQ(dialogs.asked[0].text, QString::fromUtf8(chinese ? c.cn : c.en));
-            EXPECT_EQ(page->table()->rowCount(), 0);
+            EXPECT_EQ(page->model()->rowCount(), 0);
             EXPECT_TRUE(buttons_enabled());
         }
     }
@@ -185,7 +185,7 @@ TEST_F(Read, theButtonsAreDisabledAndTheProgressDialogUpWhileReading)
     EXPECT_EQ(page->read_progress()->findChild<QPushButton*>()->text(), QStringLiteral("取消"));
     page->read_button()->click(); // a second read does not start
     wait_for_read_end();
-    EXPECT_EQ(page->table()->rowCount(), 3);
+    EXPECT_EQ(page->model()->rowCount(), 3);
     EXPECT_EQ(count_requests(RequestKind::Count), 1);
     EXPECT_TRUE(buttons_enabled());
 }
@@ -211,7 +211,7 @@ TEST_F(Read, repeatedReadsLeaveNoProgressDialogBehindUnderThePage)
     for (int k = 0; k < 3; ++k) {
         dialogs.answers = {false}; // drop the rows of the read before
         read_and_wait();
-        EXPECT_EQ(page->table()->rowCount(), 3);
+        EXPECT_EQ(page->model()->rowCount(), 3);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(page->findChildren<QProgressDialog*>().empty());
@@ -242,7 +242,7 @@ TEST_F(Read, aCancelAtAnyStageEndsSilentlyWithoutRows)
         cancel_read();
         wait_for_read_end();
         EXPECT_TRUE(dialogs.asked.empty());
-        EXPECT_EQ(page->table()->rowCount(), 0);
+        EXPECT_EQ(page->model()->rowCount(), 0);
         EXPECT_TRUE(buttons_enabled());
         if (c.wait_for == RequestKind::Units) {
             EXPECT_EQ(count_requests(RequestKind::Count), 0);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 namespace vx::test {
 namespace {
@@ -29,7 +30,7 @@ protected:
     QStringList column(int c) const
     {
         QStringList texts;
-        for (int r = 0; r < page->table()->rowCount(); ++r)
+        for (int r = 0; r < page->model()->rowCount(); ++r)
             texts << cell(r, c);
         return texts;
     }
@@ -80,13 +81,10 @@ TEST_F(Rows, deletingAMiddleRowLeavesEveryOtherDeleteButtonWorking)
     plug_identified(2, 0);
     for (int k = 0; k < 4; ++k)
         page->append_record(bytes_of(sim::make_record({double(k)})));
-    const int last = page->table()->columnCount() - 1;
-    auto button = [&](int row) { return qobject_cast<QPushButton*>(page->table()->cellWidget(row, last)); };
-    ASSERT_NE(button(1), nullptr);
-    button(1)->click();
+    click_delete(1);
     EXPECT_EQ(column(0), (QStringList{"0.0", "2.0", "3.0"}));
-    button(2)->click();
-    button(0)->click();
+    click_delete(2);
+    click_delete(0);
     EXPECT_EQ(column(0), (QStringList{"2.0"}));
     EXPECT_TRUE(dialogs.asked.empty());
 }
@@ -98,13 +96,13 @@ TEST_F(Rows, clearingAsksFirstAndOnlyYesRemovesTheRows)
     EXPECT_TRUE(dialogs.asked.empty()); // an empty table asks nothing
 
     page->append_record(bytes_of(sim::make_record({1.0})));
-    const int columns = page->table()->columnCount();
+    const int columns = page->model()->columnCount();
     page->clear_button()->click(); // closed without answer counts as No
-    EXPECT_EQ(page->table()->rowCount(), 1);
+    EXPECT_EQ(page->model()->rowCount(), 1);
     dialogs.answers = {true};
     page->clear_button()->click();
-    EXPECT_EQ(page->table()->rowCount(), 0);
-    EXPECT_EQ(page->table()->columnCount(), columns);
+    EXPECT_EQ(page->model()->rowCount(), 0);
+    EXPECT_EQ(page->model()->columnCount(), columns);
     EXPECT_EQ(dialogs.questions(), (std::vector<QString>(2, "清除数据将会清除所有的记录，是否确认清除?")));
 }
 
@@ -134,15 +132,17 @@ TEST_F(Rows, aLanguageSwitchRewritesNoFlickerCellsAndDeleteButtonsButNeverNames)
     page->append_record(bytes_of(flicker_free), QStringLiteral("No"));
     page->append_record(bytes_of(flicker_free), QStringLiteral("无频闪"));
     // Columns: name, then the layout (slot 6 is column 7, slot 7 column 8), then the operation.
-    const int last = page->table()->columnCount() - 1;
+    const int last = last_column();
     EXPECT_EQ(cell(0, 7), QStringLiteral("无频闪"));
+    QSignalSpy resets(page->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(page->model(), &QAbstractItemModel::rowsRemoved);
 
     page->set_language(records::Language::English);
     EXPECT_EQ(cell(0, 0), QStringLiteral("No"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("无频闪"));
     EXPECT_EQ(cell(0, 7), QStringLiteral("No"));
     EXPECT_EQ(cell(1, 8), QStringLiteral("----"));
-    EXPECT_EQ(qobject_cast<QPushButton*>(page->table()->cellWidget(1, last))->text(), QStringLiteral("Delete"));
+    EXPECT_EQ(cell(1, last), QStringLiteral("Delete"));
     EXPECT_EQ(headers().front(), QStringLiteral("Test Name"));
     EXPECT_EQ(page->read_button()->text(), QStringLiteral("Read Records"));
     EXPECT_EQ(page->sn_label()->text(), QStringLiteral("SN:"));
@@ -151,8 +151,9 @@ TEST_F(Rows, aLanguageSwitchRewritesNoFlickerCellsAndDeleteButtonsButNeverNames)
     EXPECT_EQ(cell(0, 0), QStringLiteral("No"));
     EXPECT_EQ(cell(1, 0), QStringLiteral("无频闪"));
     EXPECT_EQ(cell(1, 7), QStringLiteral("无频闪"));
-    EXPECT_EQ(qobject_cast<QPushButton*>(page->table()->cellWidget(0, last))->text(), QStringLiteral("删除"));
+    EXPECT_EQ(cell(0, last), QStringLiteral("删除"));
     EXPECT_EQ(page->info_box()->title(), QStringLiteral("仪器信息"));
+    EXPECT_EQ(resets.count() + removals.count(), 0) << "a language switch rebuilds no row";
 }
 
 TEST_F(Rows, aRecordThatCannotBeBuiltAddsNoRow)
@@ -161,7 +162,7 @@ TEST_F(Rows, aRecordThatCannotBeBuiltAddsNoRow)
     EXPECT_THROW(page->append_record(protocol::Bytes(195, 0)), vx::ProtocolError);
     page->clear_device();
     EXPECT_THROW(page->append_record(bytes_of(sim::make_record({1.0}))), records::UnsupportedLayout);
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
 }
 
 TEST_F(Rows, aLoadKeepsTheRowsBeforeAFailingRecordAndSaysSo)
@@ -183,7 +184,7 @@ TEST_F(Rows, aLoadAfterTheInstrumentWasClearedShowsTheDataFailureOnlyWhenThereAr
     EXPECT_TRUE(dialogs.asked.empty());
     page->set_language(records::Language::English);
     page->_records_loaded(result);
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_EQ(dialogs.informations(), std::vector<QString>{"Failed to Read Record Data！"});
 }
 
@@ -193,7 +194,7 @@ TEST_F(Rows, aLoadInAModeWithoutLayoutSaysTheModeIsUnsupported)
     core::ReadResult result = load_of({sim::make_record({1.0})});
     result.mode = 3;
     page->_records_loaded(result);
-    EXPECT_EQ(page->table()->rowCount(), 0);
+    EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_EQ(dialogs.informations(), std::vector<QString>{"不支持的测量模式！"});
 }
 
@@ -210,11 +211,10 @@ TEST_F(Rows, aLargeLoadKeepsRecordOrderAndEndsScrolledToTheBottom)
     page->show();
     page->_records_loaded(load_of(records, names));
     QCoreApplication::processEvents();
-    ASSERT_EQ(page->table()->rowCount(), 300);
-    const int last = page->table()->columnCount() - 1;
+    ASSERT_EQ(page->model()->rowCount(), 300);
     for (int r = 0; r < 300; ++r) {
         ASSERT_EQ(cell(r, 1), QString::number(r) + ".0");
-        ASSERT_NE(qobject_cast<QPushButton*>(page->table()->cellWidget(r, last)), nullptr);
+        ASSERT_EQ(cell(r, last_column()), QStringLiteral("删除"));
     }
     EXPECT_EQ(cell(298, 0), QStringLiteral("R298"));
     EXPECT_EQ(cell(299, 0), QString());

@@ -1,0 +1,64 @@
+#pragma once
+// The records table's model: the record set of the page, shown through the layout of its family
+// and mode, the units of its unit numbers and the language of the page. Cell texts are made when
+// asked, so a language switch changes what cells read without touching any record: a name stays
+// what it is. The last column holds each row's delete button ("删除"/"Delete").
+#include "config/tables.h"
+#include "records/record_set.h"
+#include "records/sheet.h"
+#include "ui/ui_texts.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+namespace vx::ui {
+
+class RecordsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordsModel(config::UnitCatalogue units, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Only a name can be set, and only as text.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    // The column titles, the operation column's last. A new count of columns resets the view.
+    void set_headers(const QStringList& headers);
+    const QStringList& headers() const { return _headers; }
+    void set_language(Language language);
+    Language language() const { return _language; }
+
+    // The unit catalogue the cells take their decimals from.
+    void set_units(config::UnitCatalogue units);
+    // The instrument, unit numbers and mode the rows are read by; the rows stay.
+    void set_context(const records::FamilyProfile* family, const protocol::UnitNumbers& unit_numbers, int mode);
+    // Appends records in one step (one row insertion for all of them).
+    void append(std::vector<records::Record> records);
+    void remove_row(int row);
+    // All rows go in one model reset; the columns stay.
+    void clear();
+
+    const records::RecordSet& record_set() const { return _set; }
+    int operation_column() const { return static_cast<int>(_headers.size()) - 1; }
+    // The name column, or -1 for a family without names.
+    int name_column() const;
+    // The table as the export writes it: the titles but the operation column's, on one line each,
+    // and every row's cells under them.
+    records::Sheet sheet() const;
+
+private:
+    records::SheetCell cell(const records::Record& record, int column) const;
+
+    records::RecordSet _set;
+    config::UnitCatalogue _units;
+    Language _language = records::FIRST_LANGUAGE;
+    QStringList _headers;
+};
+
+} // namespace vx::ui
