@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -164,7 +164,7 @@ TEST_F(ReadFailureBox, onThePageComesOverTheProgressAtEveryStageAndTheReadEndsCl
             all_reports_at_once();
             run_until([&] { return !page.reading(); });
             expect_one_box_over_the_progress(c, page);
-            EXPECT_EQ(page.table()->rowCount(), 0);
+            EXPECT_EQ(page.table()->model()->rowCount(), 0);
             EXPECT_TRUE(page.read_button()->isEnabled());
         }
     }
