@@ -11,7 +11,9 @@ namespace vx::xls {
 // Where the new file is written before it takes the target's name.
 enum class Temporary {
     // Without any name until it is complete (O_TMPFILE on Linux), so a kill while it is written
-    // leaves nothing behind; a named one where the file system cannot do this.
+    // leaves nothing behind; a named one where the file system cannot do this. Only between
+    // two calls at the end (link under a hidden name, rename over the target), a few
+    // microseconds, would a kill leave the complete new file under the hidden name.
     unnamed,
     // Under a hidden name beside the target from the start, ".NAME.<12 hex digits>.tmp".
     named,
