@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include <fcntl.h>
@@ -30,15 +31,19 @@ std::string socket_name_of(const std::string& name)
     return name + "-" + std::to_string(::geteuid());
 }
 
-// Sets an environment variable for the lifetime of this object.
+// Sets (or, given nothing, removes) an environment variable for the lifetime of this object.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const std::string& value) : _name(name)
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : _name(name)
     {
         if (const char* old = std::getenv(name)) {
             _old = old;
         }
-        ::setenv(name, value.c_str(), 1);
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
     }
     ~ScopedVariable()
     {
@@ -87,8 +92,8 @@ TEST(InstanceLock, isTheSameLockWhateverTheEnvironmentAndNoFileAtAnOldLockPathDi
         first.emplace(name);
         EXPECT_EQ(first->state(), InstanceLock::State::acquired) << first->problem();
     }
-    ::unsetenv("XDG_RUNTIME_DIR");
     {
+        const ScopedVariable xdg("XDG_RUNTIME_DIR", std::nullopt);
         const ScopedVariable home("HOME", "/nonexistent");
         EXPECT_EQ(InstanceLock(name).state(), InstanceLock::State::held_elsewhere);
     }
