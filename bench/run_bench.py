@@ -139,7 +139,8 @@ def main():
     row("  the same, the meter's wire floor", get(download, "press_ms", 1e-3), get(host, "floor_seconds"),
         "wire floor", "s")
     row("longest GUI-thread stall, press Read → rows painted (1,000 records, style sheet)",
-        get(download, "gap_ms"), None, "", "ms", "", get(download, "runs"))
+        get(download, "gap_ms"), get(download, "idle_gap_ms"), "same heartbeat, idle window", "ms", "",
+        get(download, "runs"))
 
     # Filling the table: a user's first read (fresh process) and a later one.
     plain10 = runs(gui("plain", 10000, 15), most=3)
@@ -147,7 +148,7 @@ def main():
         fill = runs(gui("read", 4, 10000, 0, *args), most=3, budget=40)
         row("read result → table painted, 10,000 family-4 records (%s)" % label, get(fill, "result_ms", 1e-3),
             get(plain10, "fill_ms", 1e-3), "items-only table, one batch", "s", "≤ 0.15", get(fill, "runs"))
-    big = runs(gui("read", 4, 100000, 0, "interact"), most=2, budget=60)
+    big = runs(gui("read", 4, 100000, 0, "interact"), most=2, budget=30)
     plain100 = runs(gui("plain", 100000, 15, "interact"), most=2, budget=30)
     row("read result → table painted, 100,000 family-4 records (first read)", get(big, "result_ms", 1e-3),
         get(plain100, "fill_ms", 1e-3), "items-only table, one batch", "s", "≤ 1.5", get(big, "runs"))
@@ -175,8 +176,8 @@ def main():
     writer_rows()
 
     # Start-up and idle memory.
-    start = runs(gui("startup"), most=5)
-    minimal = runs(gui("startup-minimal"), most=5)
+    start = runs(gui("startup"), most=3)
+    minimal = runs(gui("startup-minimal"), most=3)
     row("start-up: process start → window painted", get(start, "painted_ms", 1e-3),
         get(minimal, "painted_ms", 1e-3), "minimal Qt window", "s", "", get(start, "runs"))
     row("idle memory after start-up (meter identified)", get(start, "idle_mib"), get(minimal, "idle_mib"),

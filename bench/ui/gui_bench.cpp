@@ -216,12 +216,18 @@ int read_figure(int family, int records, int delay_us, bool warm, bool interact)
     QPushButton* read = w.button(READ);
     if (warm)
         timed_read(read, w.table(), records, w.backend->log());
+    // The floor of the stall figure: the same heartbeat while the window idles.
+    bench::Heartbeat idle;
+    idle.start();
+    bench::spin(1000);
+    idle.stop_after_next_tick();
     const std::uint64_t empty_page = bench::resident_bytes();
     const ReadFigures f = timed_read(read, w.table(), records, w.backend->log());
     bench::spin(200);
     const std::uint64_t loaded = bench::resident_bytes();
-    std::printf("press_ms=%.3f result_ms=%.3f gap_ms=%.3f ticks=%ld rows=%d columns=%d memory_mib=%.1f window=%dx%d",
-                f.press_ms, f.result_ms, f.gap_ms, f.ticks, f.rows, w.table()->model()->columnCount(),
+    std::printf("press_ms=%.3f result_ms=%.3f gap_ms=%.3f idle_gap_ms=%.3f ticks=%ld rows=%d columns=%d memory_mib=%.1f "
+                "window=%dx%d",
+                f.press_ms, f.result_ms, f.gap_ms, idle.longest_gap_ms(), f.ticks, f.rows, w.table()->model()->columnCount(),
                 mib(loaded > empty_page ? loaded - empty_page : 0), w.window->width(), w.window->height());
     if (interact) {
         QAbstractItemView* view = w.table();
