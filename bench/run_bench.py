@@ -110,7 +110,7 @@ def writer_rows():
         for name, tool in tools.items():
             if shutil.which(tool[0]) or os.path.exists(tool[0]):
                 suffix = ".xlsx" if "xlsx" in name else ".xls"
-                peers[name] = runs(tool + [kind, rows, os.path.join(SCRATCH, "peer" + suffix)], most=3, budget=20)
+                peers[name] = runs(tool + [kind, rows, os.path.join(SCRATCH, "peer" + suffix)], most=3, budget=12)
         per_cell = lambda r: None if r is None else r["seconds"] / r["cells"] * 1e6
         for name, peer in peers.items():
             row("writer, %s sheet %d×34: time per cell" % (kind, rows), per_cell(ours), per_cell(peer), name, "µs",
@@ -145,10 +145,10 @@ def main():
     # Filling the table: a user's first read (fresh process) and a later one.
     plain10 = runs(gui("plain", 10000, 15), most=3)
     for label, args in (("first read", ()), ("warm", ("warm",))):
-        fill = runs(gui("read", 4, 10000, 0, *args), most=3, budget=40)
+        fill = runs(gui("read", 4, 10000, 0, *args), most=3, budget=25)
         row("read result → table painted, 10,000 family-4 records (%s)" % label, get(fill, "result_ms", 1e-3),
             get(plain10, "fill_ms", 1e-3), "items-only table, one batch", "s", "≤ 0.15", get(fill, "runs"))
-    big = runs(gui("read", 4, 100000, 0, "interact"), most=2, budget=30)
+    big = runs(gui("read", 4, 100000, 0, "interact"), most=2, budget=20)
     plain100 = runs(gui("plain", 100000, 15, "interact"), most=2, budget=30)
     row("read result → table painted, 100,000 family-4 records (first read)", get(big, "result_ms", 1e-3),
         get(plain100, "fill_ms", 1e-3), "items-only table, one batch", "s", "≤ 1.5", get(big, "runs"))
@@ -163,7 +163,7 @@ def main():
     # The spectral dialog.
     plain_spectrum = runs(gui("plain", 10000, 35), most=3)
     for label, args in (("first read", ()), ("warm", ("warm",))):
-        spectrum = runs(gui("spectrum", 10000, *args), most=3, budget=40)
+        spectrum = runs(gui("spectrum", 10000, *args), most=3, budget=25)
         row("spectral dialog: 10,000 records → table and chart painted (%s)" % label,
             get(spectrum, "result_ms", 1e-3), get(plain_spectrum, "fill_ms", 1e-3), "items-only table, one batch",
             "s", "≤ 0.3", get(spectrum, "runs"))
