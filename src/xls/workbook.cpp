@@ -81,7 +81,7 @@ void Workbook::save(const std::filesystem::path& path) const
         throw XlsError("a workbook needs at least one sheet");
     }
     as_xls_failure("cannot save the workbook", [&] {
-        std::vector<std::vector<CellEntry>> scratch(_impl->sheet_data.size());
+        std::vector<CellScratch> scratch(_impl->sheet_data.size());
         std::vector<SheetContent> sheets;
         for (std::size_t i = 0; i < _impl->sheet_data.size(); ++i) {
             const Sheet::Impl& data = *_impl->sheet_data[i];

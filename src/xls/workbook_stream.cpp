@@ -166,7 +166,7 @@ void write_cell_table(RecordWriter& out, const CellSequence& cells)
             row_start = row_end;
         }
         for (; i < block_end; ++i) {
-            const CellEntry& cell = cells[i];
+            const CellEntry cell = cells[i];
             label[0] = static_cast<std::uint8_t>(cell.row());
             label[1] = static_cast<std::uint8_t>(cell.row() >> 8);
             label[2] = static_cast<std::uint8_t>(cell.column());
