@@ -4,9 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-svg-dev libhidapi-dev libudev-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64
+  g++-mingw-w64-x86-64 wine64
   xvfb xauth fonts-noto-cjk openbox
   python3 python3-xlrd gnumeric
   libxlsxwriter-dev python3-openpyxl

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test, then the threaded tests
-# again under ThreadSanitizer and the dialog-lifetime tests under AddressSanitizer.
+# Builds everything with warnings as errors and runs every test, the Windows build's tests under
+# Wine included, then the threaded tests again under ThreadSanitizer and the dialog-lifetime
+# tests under AddressSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+# Here the Wine tests (label "wine") must run; on a developer's machine without Wine they skip.
+export VX_REQUIRE_WINE=1
 
 cmake -S . -B build-ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_WERROR=ON
 cmake --build build-ci -j"$jobs"

@@ -64,5 +64,9 @@ TEST(ApplicationDir, IsTheDirectoryHoldingThisVeryExecutable)
 {
     const auto dir = application_dir();
     EXPECT_TRUE(dir.is_absolute());
+#ifdef _WIN32
+    EXPECT_TRUE(fs::is_regular_file(dir / "config_tests.exe"));
+#else
     EXPECT_TRUE(fs::is_regular_file(dir / "config_tests"));
+#endif
 }
