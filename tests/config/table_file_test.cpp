@@ -9,12 +9,14 @@
 #include <functional>
 #include <string>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace vx::config;
 namespace fs = std::filesystem;
@@ -22,6 +24,10 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string ONE_UNIT = "[lx]\nUnitNo = 0\nUnitName = lx\nDecimalNumber = 1\n";
+
+// Pipes, sockets, devices and a child per load are POSIX; the Windows build runs the rest
+// (tests/windows checks folders and oversized tables there).
+#ifndef _WIN32
 
 void make_fifo(const fs::path& path)
 {
@@ -86,8 +92,11 @@ struct Refused {
     std::string reason_contains;
 };
 
+#endif
+
 } // namespace
 
+#ifndef _WIN32
 TEST(TableFile, RefusesWhatIsNoRegularFileOrIsTooLargeNamingTheFileAndTheReasonWithoutBlocking)
 {
     const std::string big_comment = "# " + std::string(1000, 'x') + "\n";
@@ -128,6 +137,8 @@ TEST(TableFile, RefusesWhatIsNoRegularFileOrIsTooLargeNamingTheFileAndTheReasonW
     }
 }
 
+#endif
+
 TEST(TableFile, ReadsAFileOfExactlyTheLimitAndALinkToARegularFile)
 {
     const vx::test::TempDir dir;
@@ -140,8 +151,10 @@ TEST(TableFile, ReadsAFileOfExactlyTheLimitAndALinkToARegularFile)
     const auto file = dir.write("unitno", text);
     EXPECT_EQ(load_units(file).size(), 1u);
 
+#ifndef _WIN32 // links need a privilege on Windows
     fs::create_symlink(file, dir.path() / "link");
     EXPECT_EQ(load_units(dir.path() / "link").size(), 1u);
+#endif
 }
 
 TEST(TableFile, RefusesALineOverFourKibibytesNamingItsLine)

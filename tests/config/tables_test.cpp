@@ -124,8 +124,12 @@ TEST(ProbeTable, RequiresBothKeys)
 TEST(Tables, AreEmptyWhenTheFileIsMissingOrALinkLeadsNowhere)
 {
     const vx::test::TempDir dir;
+    std::vector<std::filesystem::path> paths{dir.path() / "absent"};
+#ifndef _WIN32 // links need a privilege on Windows
     std::filesystem::create_symlink(dir.path() / "absent", dir.path() / "dangling");
-    for (const auto& path : {dir.path() / "absent", dir.path() / "dangling"}) {
+    paths.push_back(dir.path() / "dangling");
+#endif
+    for (const auto& path : paths) {
         EXPECT_TRUE(load_units(path).empty());
         EXPECT_TRUE(load_models(path).empty());
         EXPECT_TRUE(load_probes(path).empty());

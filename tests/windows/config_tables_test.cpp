@@ -2,6 +2,7 @@
 // and spaces, and from files saved by Windows editors (CRLF line ends, a byte-order mark).
 #include "win32_support.h"
 
+#include "config/table_file.h"
 #include "config/tables.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,44 @@ TEST(ConfigOnWindows, ABrokenTableInSuchAFolderIsReportedWithItsPathIntact)
         EXPECT_EQ(error.line(), 2);
         EXPECT_NE(std::string(error.what()).find(vx::test::win32::utf8(file)), std::string::npos) << error.what();
     }
+}
+
+TEST(ConfigOnWindows, AFolderOrAnOversizedFileAtATablesPathIsRefusedNamingIt)
+{
+    const ScratchFolder folder(L"拒绝");
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string reason_contains;
+    } cases[] = {
+        {"folder", [](const fs::path& path) { fs::create_directory(path); }, "it is a folder"},
+        {"file over 1 MiB", [](const fs::path& path) { write_file(path, std::string(MAX_TABLE_FILE_BYTES + 1, '\n')); },
+         "larger than the 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = folder.path() / (std::string("unitno ") + c.what);
+        c.make(file);
+        try {
+            load_units(file);
+            ADD_FAILURE() << "accepted";
+        } catch (const ConfigError& error) {
+            EXPECT_EQ(error.file(), file);
+            EXPECT_NE(error.reason().find(c.reason_contains), std::string::npos) << error.reason();
+        }
+    }
+}
+
+TEST(ConfigOnWindows, ATableAnotherProgramHoldsOpenWithoutSharingReadsAsAnEmptyTable)
+{
+    // A file that cannot be opened yields an empty table, as a missing one does.
+    const ScratchFolder folder(L"锁定");
+    const fs::path file = folder.path() / "probeno";
+    write_file(file, "[p]\r\nProbeNo = 00a1b2c3\r\nProbeName = KR-20\r\n");
+    const vx::test::win32::Handle held(
+        CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(load_probes(file).empty());
 }
 
 TEST(ConfigOnWindows, AProgramInstalledInAChineseFolderReadsTheModelTableBesideIt)
