@@ -11,7 +11,9 @@
 #include <string>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "xls/replace_file_win32.h"
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -274,9 +276,8 @@ void put_in_place(OutputFile& file, TemporaryName& name, const fs::path& target,
     if (old) {
         fs::permissions(name.path(), old->permissions, ec); // a replaced file keeps its mode
     }
-    fs::rename(name.path(), target, ec);
-    if (ec) {
-        fail(target, ec.message());
+    if (const auto refused = win32::rename_over(name.path(), target)) {
+        fail(target, *refused);
     }
     name.keep();
 }

@@ -91,8 +91,14 @@ TEST(WorkbookOnWindows, AWorkbookAnotherProgramHoldsOpenIsLeftIntactAndTheSaveFa
             const Handle open = hold_open(file, holder.share);
             ASSERT_TRUE(open) << "error " << GetLastError();
 
-            EXPECT_THROW(book.save(file), XlsError);
-
+            try {
+                book.save(file);
+                ADD_FAILURE() << "saved over a workbook another program holds open";
+            } catch (const XlsError& error) {
+                // Said as it is, not as a missing permission the user would go looking for.
+                EXPECT_NE(std::string(error.what()).find("open in another program"), std::string::npos)
+                    << error.what();
+            }
             EXPECT_EQ(entries_of(folder.path()), std::vector<std::wstring>{L"数据.xls"}) << "no temporary file stays";
         }
         EXPECT_EQ(contents_of(file), OLD_WORKBOOK);
