@@ -1,5 +1,9 @@
 #include "xls/temporary_files.h"
 
+#ifdef _WIN32
+#include "xls/temporary_files_win32.h"
+#endif
+
 #include <cstdint>
 #include <string>
 
@@ -126,9 +130,11 @@ bool is_temporary_name(std::string_view name)
     return true;
 }
 
-void remove_stale_temporaries([[maybe_unused]] const fs::path& folder)
+void remove_stale_temporaries(const fs::path& folder)
 {
-#ifndef _WIN32
+#ifdef _WIN32
+    win32::remove_stale_temporaries(folder);
+#else
     remove_stale_in(folder);
 #endif
 }

@@ -21,6 +21,7 @@ bool is_temporary_name(std::string_view file_name);
 // Removes from `folder` every regular file with a temporary's name that belongs to this user,
 // was last written STALE_TEMPORARY_AGE ago or more, and is locked by no save. Links, other
 // users' files and anything else are left alone. Never throws; what cannot be removed stays.
+// On Windows "locked" is "held open by a save", and who owns it is left to the folder's rights.
 void remove_stale_temporaries(const std::filesystem::path& folder);
 
 } // namespace vx::xls

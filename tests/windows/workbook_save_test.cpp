@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -119,6 +121,31 @@ TEST(WorkbookOnWindows, AReadOnlyWorkbookIsLeftIntactAndTheSaveFails)
     EXPECT_EQ(contents_of(file), OLD_WORKBOOK);
     EXPECT_EQ(entries_of(folder.path()), std::vector<std::wstring>{L"数据.xls"});
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL); // so the folder can be removed
+}
+
+TEST(WorkbookOnWindows, LeftoversOfCutShortSavesAreRemovedButNotOneAnotherSaveStillWrites)
+{
+    const ScratchFolder folder(L"残留");
+    const fs::path file = folder.path() / L"数据.xls";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto leftover = [&](const wchar_t* name, std::optional<fs::file_time_type> written) {
+        write_file(folder.path() / name, "part of a workbook");
+        if (written) {
+            fs::last_write_time(folder.path() / name, *written);
+        }
+    };
+    leftover(L".数据.xls.0123456789ab.tmp", old);     // a save killed an hour ago
+    leftover(L".数据.xls.abcdefabcdef.tmp", old);     // being written by another copy right now
+    leftover(L".数据.xls.111111111111.tmp", {});      // too young to judge
+    leftover(L"notes.0123456789ab.tmp", old);         // not one of ours
+    const Handle writing = hold_open(folder.path() / L".数据.xls.abcdefabcdef.tmp", FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(writing);
+
+    one_cell_book("new").save(file);
+
+    EXPECT_EQ(entries_of(folder.path()), (std::vector<std::wstring>{L".数据.xls.111111111111.tmp",
+                                                                   L".数据.xls.abcdefabcdef.tmp",
+                                                                   L"notes.0123456789ab.tmp", L"数据.xls"}));
 }
 
 // Written here, read back on the Linux side by readers we did not write (xlrd, gnumeric):
