@@ -7,28 +7,13 @@
 #include <cstdio>
 
 namespace vx::protocol {
-namespace {
-
-bool holds(ByteView raw, const Slot& sentinel)
-{
-    return raw.size() == sentinel.size() && std::equal(raw.begin(), raw.end(), sentinel.begin());
-}
-
-} // namespace
-
 Value decode_value(ByteView raw)
 {
     if (raw.size() != 4)
         throw ProtocolError("value slot must be 4 bytes");
-    // Sentinels are told apart by their stored bytes, never by closeness of the number.
-    if (holds(raw, NO_FLASH))
-        return Value(Sentinel::NoFlash);
-    if (holds(raw, HAS_FLASH))
-        return Value(Sentinel::HasFlash);
-    if (holds(raw, NO_DATA))
-        return Value(Sentinel::NoData);
-    // Every other pattern is a number, NaN and infinities included.
-    return Value(std::bit_cast<float>(read_u32le(raw, 0)));
+    // Sentinels are told apart by their stored bytes, never by closeness of the number; every
+    // other pattern is a number, NaN and infinities included.
+    return Value::from_bits(read_u32le(raw, 0));
 }
 
 RecordValues record_floats(ByteView record)

@@ -5,6 +5,8 @@
 #include "protocol/bytes.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,28 +28,46 @@ enum class Sentinel : std::uint8_t {
     NoData,   // nothing measured
 };
 
-// One decoded slot: a number or a sentinel kind. The number is kept as the float32 it was
-// stored as, so reading it as a double is the exact widening. Eight bytes, so a record set of
-// many records stays small.
+// One decoded slot: a number or a sentinel kind. It keeps the slot's 32 bits as stored, which
+// say both: the three sentinel patterns are the sentinels, every other pattern is a float32 (so
+// reading it as a double is the exact widening). Four bytes, so a record set of many records
+// stays small.
 class Value {
 public:
     constexpr Value() = default; // the number 0
-    constexpr explicit Value(float number) : _number(number) {}
-    constexpr explicit Value(Sentinel kind) : _kind(static_cast<std::uint8_t>(kind) + 1) {}
-
-    constexpr bool is_number() const { return _kind == 0; }
-    constexpr std::optional<double> number() const
+    // A float whose bits are a sentinel's is that sentinel, as on the instrument.
+    constexpr explicit Value(float number) : _bits(std::bit_cast<std::uint32_t>(number)) {}
+    constexpr explicit Value(Sentinel kind) : _bits(pattern(kind)) {}
+    // The value of a slot's four stored bytes, little-endian.
+    static constexpr Value from_bits(std::uint32_t bits)
     {
-        return is_number() ? std::optional<double>(static_cast<double>(_number)) : std::nullopt;
+        Value value;
+        value._bits = bits;
+        return value;
     }
+
     constexpr std::optional<Sentinel> sentinel() const
     {
-        return is_number() ? std::nullopt : std::optional<Sentinel>(static_cast<Sentinel>(_kind - 1));
+        for (Sentinel kind : {Sentinel::NoFlash, Sentinel::HasFlash, Sentinel::NoData})
+            if (_bits == pattern(kind))
+                return kind;
+        return std::nullopt;
+    }
+    constexpr bool is_number() const { return !sentinel(); }
+    constexpr std::optional<double> number() const
+    {
+        return is_number() ? std::optional<double>(static_cast<double>(std::bit_cast<float>(_bits))) : std::nullopt;
     }
 
 private:
-    float _number = 0.0F;
-    std::uint8_t _kind = 0; // 0: number, else the sentinel + 1
+    static constexpr std::uint32_t pattern(Sentinel kind)
+    {
+        const Slot& bytes = kind == Sentinel::NoFlash ? NO_FLASH : kind == Sentinel::HasFlash ? HAS_FLASH : NO_DATA;
+        return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16
+            | std::uint32_t{bytes[3]} << 24;
+    }
+
+    std::uint32_t _bits = 0;
 };
 
 using RecordValues = std::array<Value, SLOT_COUNT>;

@@ -4,6 +4,8 @@
 #include "records/sheets.h"
 #include "ui/button_delegate.h"
 
+#include <iterator>
+
 namespace vx::ui {
 
 RecordsModel::RecordsModel(config::UnitCatalogue units, QObject* parent)
@@ -127,9 +129,12 @@ void RecordsModel::append(std::vector<records::Record> records)
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
-    _set.records.reserve(_set.records.size() + records.size());
-    for (records::Record& record : records)
-        _set.records.push_back(std::move(record));
+    if (_set.records.empty()) {
+        _set.records = std::move(records); // a read's rows: taken over, not copied
+    } else {
+        _set.records.reserve(_set.records.size() + records.size());
+        std::move(records.begin(), records.end(), std::back_inserter(_set.records));
+    }
     endInsertRows();
 }
 
