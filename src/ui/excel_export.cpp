@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QProgressDialog>
-#include <QTableWidget>
 
 #include <filesystem>
 #include <memory>
@@ -130,17 +129,6 @@ QString proposed_file_name(const QDateTime& now)
 QString with_xls_suffix(const QString& name)
 {
     return name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".xls");
-}
-
-std::vector<records::SheetCell> table_row_cells(const QTableWidget& table, int row, int columns)
-{
-    std::vector<records::SheetCell> cells;
-    cells.reserve(static_cast<std::size_t>(std::max(columns, 0)));
-    for (int column = 0; column < columns; ++column) {
-        const QTableWidgetItem* item = table.item(row, column);
-        cells.push_back(records::SheetCell{item ? item->text().toStdString() : std::string(), std::nullopt, 0});
-    }
-    return cells;
 }
 
 } // namespace vx::ui

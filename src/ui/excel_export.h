@@ -13,7 +13,6 @@
 #include <functional>
 #include <vector>
 
-class QTableWidget;
 class QWidget;
 
 namespace vx::ui {
@@ -55,7 +54,5 @@ private:
 QString proposed_file_name(const QDateTime& now);
 // `name` with ".xls" appended unless it already ends so, in any letter case.
 QString with_xls_suffix(const QString& name);
-// The texts of columns 0 .. columns-1 of a table row; empty text for a cell without an item.
-std::vector<records::SheetCell> table_row_cells(const QTableWidget& table, int row, int columns);
 
 } // namespace vx::ui

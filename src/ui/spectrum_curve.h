@@ -9,7 +9,8 @@ namespace vx::ui {
 struct SpectrumCurve {
     std::vector<double> values; // unrounded, 31 for every curve the dialog builds
     bool visible = true;
-    QString name; // the record's name; the chart does not draw it
+    QString name;   // the record's name; the chart does not draw it
+    int number = 0; // the row number the table shows, given when the curve was added
 };
 
 using SpectrumCurves = std::vector<SpectrumCurve>;

@@ -3,28 +3,33 @@
 #include "records/read.h"
 #include "records/record_set.h"
 #include "records/sheets.h"
+#include "ui/button_delegate.h"
 #include "ui/dialogs.h"
 #include "ui/excel_export.h"
-#include "ui/row_widget_table.h"
 #include "ui/spectrum_chart.h"
+#include "ui/spectrum_model.h"
+#include "ui/spectrum_table_view.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QStyle>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
-#include <variant>
 
 namespace vx::ui {
 namespace {
 using records::SPECTRUM_POINTS;
+// Number and name stay in view at the left, curve switch and delete button at the right.
+constexpr int TRAILING_COLUMNS = 2;
+constexpr int TABLE_POINT_SIZE = 10;
+// The widest name is picked by fractional widths; another one may round a pixel wider.
+constexpr int NAME_ROUNDING = 1;
 } // namespace
 
 SpectrumDialog::SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected,
@@ -38,8 +43,10 @@ SpectrumDialog::SpectrumDialog(core::SpectralDevice& device, ReadyQuery connecte
       _unit_numbers(std::move(unit_numbers)),
       _units(std::move(units)),
       _language(language),
+      _model(new SpectrumModel(family, _units, language, this)),
       _read_pool(QThreadPool::globalInstance())
 {
+    _model->set_unit_numbers(_unit_numbers);
     setWindowTitle(text(&Texts::spectral_button));
     if (const QScreen* where = screen()) {
         const QRect available = where->availableGeometry();
@@ -51,7 +58,7 @@ SpectrumDialog::SpectrumDialog(core::SpectralDevice& device, ReadyQuery connecte
     connect(_read_btn, &QPushButton::clicked, this, [this] { read_records(); });
     connect(_clear_btn, &QPushButton::clicked, this, [this] { clear_data(); });
     connect(_export_btn, &QPushButton::clicked, this, [this] { export_excel(); });
-    connect(_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) { edit_name(row, col); });
+    connect(_model, &SpectrumModel::curves_changed, _chart, qOverload<>(&QWidget::update));
 }
 
 SpectrumDialog::~SpectrumDialog()
@@ -82,17 +89,42 @@ void SpectrumDialog::build_widgets()
     _export_btn = make_button(&Texts::export_button);
     layout->addLayout(bar);
 
-    _table = new RowWidgetTable(this); // the row widgets show only in view
+    build_table();
+    layout->addWidget(_table, 3);
+
+    // The chart's row keeps room at its side for further views of the curves.
+    _chart = new SpectrumChart(this);
+    _chart->set_language(_language);
+    _chart->set_curves(_model->curves()); // the model's own list: rows and lines are the same curves
+    _chart_row = new QHBoxLayout;
+    _chart_row->addWidget(_chart, 1);
+    layout->addLayout(_chart_row, 2);
+}
+
+void SpectrumDialog::build_table()
+{
+    _table = new SpectrumTableView(this);
     _table->horizontalHeader()->hide();
     _table->verticalHeader()->hide();
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(_table, 3);
-
-    _chart = new SpectrumChart(this);
-    _chart->set_language(_language);
-    _chart->set_curves(_curves);
-    layout->addWidget(_chart, 2);
+    // The delete buttons' look, as the buttons that sat in these cells had it.
+    _table->setStyleSheet(QStringLiteral("QPushButton{min-height:12px;padding:0}"));
+    // Text a size smaller than the window's, as the records page's column titles: 31 spectral
+    // columns of titles and values then fit a 1920-pixel screen side by side.
+    QFont font = _table->font();
+    font.setPointSize(TABLE_POINT_SIZE);
+    _table->setFont(font);
+    _table->setModel(_model);
+    _table->set_frozen_columns(_model->first_value_column(), TRAILING_COLUMNS);
+    for (QTableView* view : {static_cast<QTableView*>(_table), _table->leading_view(), _table->trailing_view()}) {
+        auto* buttons = new ButtonDelegate(view);
+        view->setItemDelegate(buttons);
+        connect(buttons, &ButtonDelegate::clicked, this,
+                [this](const QModelIndex& index) { delete_curve(index.row()); });
+        connect(view, &QTableView::doubleClicked, this,
+                [this](const QModelIndex& index) { edit_name(index.row(), index.column()); });
+    }
 }
 
 QString SpectrumDialog::text(TextId id) const
@@ -100,127 +132,67 @@ QString SpectrumDialog::text(TextId id) const
     return qtext(id, _language);
 }
 
-int SpectrumDialog::data_rows() const
+const SpectrumCurves& SpectrumDialog::curves() const
 {
-    return std::max(0, _table->rowCount() - 1);
-}
-
-int SpectrumDialog::curve_column() const
-{
-    return _table->columnCount() - 2;
-}
-
-int SpectrumDialog::operation_column() const
-{
-    return _table->columnCount() - 1;
-}
-
-QCheckBox* SpectrumDialog::all_curves_box() const
-{
-    return qobject_cast<QCheckBox*>(_table->cellWidget(0, curve_column()));
+    return _model->curves();
 }
 
 void SpectrumDialog::setup_header()
 {
-    QStringList titles;
-    for (const std::string& title : records::spectrum_header(_family, _language))
-        titles << qstring(title);
-    titles << text(&Texts::curve_header) << text(&Texts::operation_header);
+    _model->clear();
+    fit_columns();
+}
 
-    _table->setColumnCount(static_cast<int>(titles.size()));
-    _table->setRowCount(1); // drops every data row, keeps the header row
-    for (int column = 0; column < titles.size(); ++column) {
-        if (column == curve_column()) {
-            auto* all = new QCheckBox(titles[column]);
-            all->setChecked(true);
-            connect(all, &QCheckBox::clicked, this, [this](bool checked) { all_curves(checked); });
-            _table->setCellWidget(0, column, all); // replaces (and deletes) an earlier one
-        } else {
-            auto* item = new QTableWidgetItem(titles[column]);
-            item->setTextAlignment(Qt::AlignCenter);
-            _table->setItem(0, column, item);
-        }
+void SpectrumDialog::fit_columns()
+{
+    // Each column as wide as the delegate measures its widest cell: the title in the header row
+    // and, below it, the rows whose number, name or value reads longest, the switch and the button.
+    const QStyleOptionViewItem option = [this] {
+        QStyleOptionViewItem item;
+        item.initFrom(_table);
+        item.font = _table->font();
+        return item;
+    }();
+    constexpr int GRID_LINE = 1;
+    const auto cell_width = [&](int row, int column) {
+        return _table->itemDelegate()->sizeHint(option, _model->index(row, column)).width() + GRID_LINE;
+    };
+    std::vector<int> needed(static_cast<std::size_t>(_model->columnCount()));
+    const auto widen = [&](int row, int column, int extra = 0) {
+        int& room = needed[static_cast<std::size_t>(column)];
+        room = std::max(room, cell_width(row, column) + extra);
+    };
+    for (int column = 0; column < _model->columnCount(); ++column)
+        widen(0, column);
+
+    const SpectrumModel::WidestRows widest = _model->widest_rows(QFontMetricsF(option.font));
+    for (std::size_t column = 0; column < widest.size(); ++column)
+        for (int row : widest[column])
+            widen(row, static_cast<int>(column), NAME_ROUNDING * (static_cast<int>(column) == _model->name_column()));
+    if (_model->rowCount() > 1) {
+        // The button sits inside the cell's padding, where the cell's text would.
+        const int padding = cell_width(0, 0) - GRID_LINE
+            - static_cast<int>(QFontMetricsF(option.font).horizontalAdvance(_model->titles().front()));
+        widen(1, _model->operation_column(), padding);
     }
-    _table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    _widest_cell = 0;
-    fit_column_width(QStringLiteral("700nm")); // as wide as any wavelength title
-    fit_column_width(all_curves_box()->sizeHint().width());
-}
-
-void SpectrumDialog::fit_column_width(const QString& cell_text)
-{
-    constexpr int CELL_PADDING = 14; // the item's own padding and the grid line
-    fit_column_width(_table->fontMetrics().horizontalAdvance(cell_text) + CELL_PADDING);
-}
-
-void SpectrumDialog::fit_column_width(int width)
-{
-    // The columns still share the table's width equally; they only stop shrinking below the
-    // widest value, so a narrow screen scrolls sideways instead of cutting every value short.
-    // Names and the longer titles may still be cut.
-    constexpr int WIDEST_COLUMN = 160;
-    if (width <= _widest_cell)
-        return;
-    _widest_cell = std::min(width, WIDEST_COLUMN);
-    _table->horizontalHeader()->setMinimumSectionSize(_widest_cell);
-}
-
-QStringList SpectrumDialog::spectrum_texts(const std::vector<double>& values) const
-{
-    QStringList cells;
-    for (const records::SheetCell& cell : records::spectrum_cells(values, _unit_numbers, _units))
-        cells << qstring(cell.text);
-    return cells;
+    _table->set_needed_widths(std::move(needed));
 }
 
 void SpectrumDialog::add_curve(const std::vector<double>& values, const QString& name)
 {
-    // Every text first, so a unit the catalogue lacks leaves the table as it was.
-    const QStringList cells = spectrum_texts(values);
-    const int row = _table->rowCount();
-    _table->insertRow(row);
-    place_row(row, cells, SpectrumCurve{values, true, name});
-    _chart->update();
+    _model->append({SpectrumCurve{values, true, name}}); // throws before adding anything
+    fit_columns();
     _table->scrollToBottom();
-}
-
-void SpectrumDialog::place_row(int row, const QStringList& cells, SpectrumCurve curve)
-{
-    int column = 0;
-    _table->setItem(row, column++, new QTableWidgetItem(QString::number(row))); // not renumbered later
-    if (_family.keeps_names())
-        _table->setItem(row, column++, new QTableWidgetItem(curve.name));
-    for (const QString& cell : cells) {
-        fit_column_width(cell);
-        _table->setItem(row, column++, new QTableWidgetItem(cell));
-    }
-
-    auto* shown = new QCheckBox;
-    shown->setChecked(true);
-    connect(shown, &QCheckBox::clicked, this, [this, shown] { toggle_curve(shown); });
-    _table->setCellWidget(row, column++, shown);
-
-    auto* remove = new QPushButton(text(&Texts::delete_button));
-    remove->setStyleSheet(QStringLiteral("min-height:12px;padding:0"));
-    remove->setAutoDefault(false); // Enter in the table must not delete a curve
-    connect(remove, &QPushButton::clicked, this, [this, remove] { delete_curve(remove); });
-    _table->setCellWidget(row, column, remove);
-    if (row == 1) // the same for every row
-        fit_column_width(remove->sizeHint().width());
-
-    _curves.push_back(std::move(curve)); // the chart already draws from this list
 }
 
 void SpectrumDialog::reset_to_header()
 {
     setup_header();
-    _curves.clear();
-    _chart->update();
 }
 
 bool SpectrumDialog::prepare_import()
 {
-    if (data_rows() == 0)
+    if (_model->curves().empty())
         return true;
     if (dialogs().question(this, text(&Texts::tip_title), text(&Texts::import_question)))
         export_excel(); // ends at the header row alone, whatever its outcome
@@ -257,30 +229,30 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
     _unit_numbers = result.unit_numbers;
     _mode = result.mode;
     reset_to_header();
+    _model->set_unit_numbers(_unit_numbers);
 
-    // Every row is converted first and the table grows in one step: inserting rows that carry
-    // widgets one by one re-lays all of them each time, which grows with the square of the rows.
+    // Every record is converted first and the table grows in one step.
     const config::ProbeTable no_probes;
     records::ProbeNamer probes(no_probes);
     const records::RecordSet context{{}, &_family, _unit_numbers, _mode, {}};
-    std::vector<std::pair<QStringList, SpectrumCurve>> rows;
-    rows.reserve(result.records.size());
+    std::vector<SpectrumCurve> curves;
+    curves.reserve(result.records.size());
     bool failed = false;
     try {
         for (std::size_t i = 0; i < result.records.size(); ++i) {
             const std::string name = i < result.names.size() ? result.names[i] : std::string();
             const records::Record record = records::decode_record(result.records[i], name, _family, probes, 0);
-            std::vector<double> values = records::spectrum_values(context, record);
-            QStringList cells = spectrum_texts(values);
-            rows.emplace_back(std::move(cells), SpectrumCurve{std::move(values), true, qstring(name)});
+            curves.push_back(SpectrumCurve{records::spectrum_values(context, record), true, qstring(name)});
         }
     } catch (const std::exception&) {
         failed = true; // the curves before the failing record stay
     }
-    _table->setRowCount(1 + static_cast<int>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        place_row(1 + static_cast<int>(i), rows[i].first, std::move(rows[i].second));
-    _chart->update();
+    try {
+        _model->append(std::move(curves));
+    } catch (const std::exception&) {
+        failed = true; // a spectral unit the catalogue lacks: no curve at all
+    }
+    fit_columns();
     _table->scrollToBottom();
     if (failed)
         msg(this, _language, &Texts::data_failure);
@@ -307,41 +279,17 @@ void SpectrumDialog::done(int result)
 
 void SpectrumDialog::all_curves(bool checked)
 {
-    for (std::size_t k = 0; k < _curves.size(); ++k) {
-        _curves[k].visible = checked;
-        // A state set here is no click, so toggle_curve does not run.
-        if (auto* box = qobject_cast<QCheckBox*>(_table->cellWidget(static_cast<int>(k) + 1, curve_column())))
-            box->setChecked(checked);
-    }
-    _chart->update();
+    _model->show_all(checked);
 }
 
-void SpectrumDialog::toggle_curve(QCheckBox* box)
+void SpectrumDialog::delete_curve(int row)
 {
-    for (int row = 1; row < _table->rowCount(); ++row) {
-        if (_table->cellWidget(row, curve_column()) == box) {
-            _curves.at(static_cast<std::size_t>(row - 1)).visible = box->isChecked();
-            break;
-        }
-    }
-    _chart->update();
-}
-
-void SpectrumDialog::delete_curve(QPushButton* button)
-{
-    for (int row = 1; row < _table->rowCount(); ++row) {
-        if (_table->cellWidget(row, operation_column()) == button) {
-            _table->removeRow(row); // deletes the button: nothing below may touch it
-            _curves.erase(_curves.begin() + (row - 1));
-            break;
-        }
-    }
-    _chart->update();
+    _model->remove_curve(row); // no question asked; the numbers below stay as they are
 }
 
 void SpectrumDialog::clear_data()
 {
-    if (data_rows() > 0
+    if (!_model->curves().empty()
         && !dialogs().question(this, text(&Texts::tip_title), text(&Texts::clear_question)))
         return;
     reset_to_header();
@@ -349,29 +297,20 @@ void SpectrumDialog::clear_data()
 
 void SpectrumDialog::edit_name(int row, int col)
 {
-    if (!_family.keeps_names() || row <= 0 || col != 1)
+    if (row <= 0 || col != _model->name_column())
         return;
-    if (QTableWidgetItem* item = _table->item(row, col))
-        _table->editItem(item);
+    _table->view_showing(col)->edit(_model->index(row, col));
 }
 
 namespace {
-ExportSource export_source(SpectrumDialog& dialog, const std::function<void()>& clear)
+ExportSource export_source(const SpectrumModel& model, const std::function<void()>& clear)
 {
-    QTableWidget* table = dialog.table();
-    // Every column but the Curve and Operation columns; table row r goes to sheet row r.
-    const auto exported_columns = [table] { return table->columnCount() - 2; };
+    // Every column but the curve and operation columns; the header row is sheet row 0 and
+    // table row r is sheet row r.
     ExportSource source;
-    source.has_rows = [table] { return table->rowCount() > 1; };
-    source.sheet = [table, exported_columns] {
-        records::Sheet sheet;
-        for (const records::SheetCell& title : table_row_cells(*table, 0, exported_columns()))
-            sheet.header.push_back(title.text);
-        for (int row = 1; row < table->rowCount(); ++row)
-            sheet.rows.push_back(table_row_cells(*table, row, exported_columns()));
-        return sheet;
-    };
-    source.progress_maximum = [table] { return table->rowCount(); };
+    source.has_rows = [&model] { return !model.curves().empty(); };
+    source.sheet = [&model] { return model.sheet(); };
+    source.progress_maximum = [&model] { return model.rowCount(); };
     source.progress_offset = 1;
     source.clear = clear;
     return source;
@@ -380,12 +319,12 @@ ExportSource export_source(SpectrumDialog& dialog, const std::function<void()>& 
 
 bool SpectrumDialog::export_excel()
 {
-    return ExcelExport(this, _language, _now, export_source(*this, [this] { reset_to_header(); })).run();
+    return ExcelExport(this, _language, _now, export_source(*_model, [this] { reset_to_header(); })).run();
 }
 
 bool SpectrumDialog::export_failed()
 {
-    return ExcelExport(this, _language, _now, export_source(*this, [this] { reset_to_header(); })).failed();
+    return ExcelExport(this, _language, _now, export_source(*_model, [this] { reset_to_header(); })).failed();
 }
 
 } // namespace vx::ui

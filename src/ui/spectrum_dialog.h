@@ -1,7 +1,7 @@
 #pragma once
 // The spectral-data dialog: reads the instrument's records again in the background and shows
-// every record's 400-700 nm spectrum as a table row and as a curve of the chart below it.
-// Nothing it does changes the records page.
+// every record's 400-700 nm spectrum as a table row and as a curve of the chart below it; table
+// and chart show the same model. Nothing it does changes the records page.
 #include "config/tables.h"
 #include "core/spectral_device.h"
 #include "protocol/queries.h"
@@ -19,15 +19,16 @@
 #include <stdexcept>
 #include <vector>
 
-class QCheckBox;
+class QHBoxLayout;
 class QProgressDialog;
 class QPushButton;
-class QTableWidget;
 class QThreadPool;
 
 namespace vx::ui {
 
 class SpectrumChart;
+class SpectrumModel;
+class SpectrumTableView;
 
 class SpectrumDialog : public QDialog {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
     // The clock behind the proposed export file name.
     void set_clock(Clock now) { _now = std::move(now); }
 
+    // Back to the header row alone, its all-curves switch on.
     void setup_header();
     // One data row and one curve. `values` must hold 31 numbers; throws records::SpectrumUnitError (and
     // adds nothing) when a spectral unit is not in the catalogue.
@@ -58,9 +60,10 @@ public:
     void _read_failed(const std::exception_ptr& failure);
     void _read_finished();
 
+    // The header row's curve switch: every curve on or off.
     void all_curves(bool checked);
-    void toggle_curve(QCheckBox* box);
-    void delete_curve(QPushButton* button);
+    // The delete button of table row `row` (the header row is row 0).
+    void delete_curve(int row);
     void clear_data();
     bool export_excel();
     bool export_failed();
@@ -73,27 +76,24 @@ public:
     int mode() const { return _mode; }
     const protocol::UnitNumbers& unit_numbers() const { return _unit_numbers; }
     Language language() const { return _language; }
-    const SpectrumCurves& curves() const { return _curves; }
+    const SpectrumCurves& curves() const;
     bool reading() const { return _read_worker != nullptr; }
     QProgressDialog* read_progress() const { return _read_progress; }
-    QTableWidget* table() const { return _table; }
+    SpectrumModel* model() const { return _model; }
+    SpectrumTableView* table() const { return _table; }
     SpectrumChart* chart() const { return _chart; }
+    // The row of the chart: room beside it for further views of the same curves.
+    QHBoxLayout* chart_row() const { return _chart_row; }
     QPushButton* read_btn() const { return _read_btn; }
     QPushButton* clear_btn() const { return _clear_btn; }
     QPushButton* export_btn() const { return _export_btn; }
-    QCheckBox* all_curves_box() const;
 
 private:
     void build_widgets();
+    void build_table();
     void reset_to_header();
-    int data_rows() const;
-    int curve_column() const;
-    int operation_column() const;
+    void fit_columns();
     QString text(TextId id) const;
-    QStringList spectrum_texts(const std::vector<double>& values) const; // throws like add_curve
-    void place_row(int row, const QStringList& cells, SpectrumCurve curve);
-    void fit_column_width(const QString& cell_text);
-    void fit_column_width(int width);
 
     core::SpectralDevice& _device;
     ReadyQuery _connected;
@@ -103,7 +103,7 @@ private:
     const config::UnitCatalogue _units;
     const Language _language;
     Clock _now = &QDateTime::currentDateTime;
-    SpectrumCurves _curves;
+    SpectrumModel* _model; // the curves: table rows and chart lines alike
 
     QThreadPool* _read_pool;
     std::unique_ptr<ReadJob> _read_worker;
@@ -112,9 +112,9 @@ private:
     QPushButton* _read_btn = nullptr;
     QPushButton* _clear_btn = nullptr;
     QPushButton* _export_btn = nullptr;
-    QTableWidget* _table = nullptr;
+    SpectrumTableView* _table = nullptr;
     SpectrumChart* _chart = nullptr;
-    int _widest_cell = 0; // the columns' minimum width
+    QHBoxLayout* _chart_row = nullptr;
 };
 
 } // namespace vx::ui

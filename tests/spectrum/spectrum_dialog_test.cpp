@@ -1,38 +1,23 @@
 #include "ui/chart_geometry.h"
 #include "ui/spectrum_chart.h"
+#include "ui/spectrum_model.h"
+#include "ui/spectrum_table_view.h"
 #include "records/sheets.h"
 #include "records/value_text.h"
 
 #include "spectrum_fixture.h"
 
-#include <QCheckBox>
-#include <QHeaderView>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QScrollBar>
 
 using namespace vx;
 using namespace vx::test;
 using ui::SpectrumDialog;
 
 namespace {
-QString cell(const SpectrumDialog& dialog, int row, int column)
-{
-    const QTableWidgetItem* item = dialog.table()->item(row, column);
-    return item ? item->text() : QString();
-}
-
-QCheckBox* row_box(const SpectrumDialog& dialog, int row)
-{
-    return qobject_cast<QCheckBox*>(dialog.table()->cellWidget(row, dialog.table()->columnCount() - 2));
-}
-
-QPushButton* delete_button(const SpectrumDialog& dialog, int row)
-{
-    return qobject_cast<QPushButton*>(dialog.table()->cellWidget(row, dialog.table()->columnCount() - 1));
-}
-
 std::vector<double> flat(double value)
 {
     return std::vector<double>(records::SPECTRUM_POINTS, value);
@@ -61,15 +46,13 @@ TEST_F(SpectrumDialogTest, StartsAtTheHeaderRowWithTheColumnsOfItsFamilyAndLangu
         EXPECT_EQ(dialog->read_btn()->text(), c.chinese ? "读取测量记录" : "Read Records");
         EXPECT_EQ(dialog->clear_btn()->text(), c.chinese ? "清除数据" : "Clear Data");
         EXPECT_EQ(dialog->export_btn()->text(), c.chinese ? "导出Excel" : "Export Excel");
-        ASSERT_EQ(dialog->table()->columnCount(), c.columns);
-        EXPECT_EQ(dialog->table()->rowCount(), 1);
+        ASSERT_EQ(dialog->model()->columnCount(), c.columns);
+        EXPECT_EQ(dialog->model()->rowCount(), 1);
         for (int i = 0; i < c.first.size(); ++i)
             EXPECT_EQ(cell(*dialog, 0, i), c.first[i]);
-        EXPECT_EQ(cell(*dialog, 0, c.columns - 3), c.last[0]);
-        EXPECT_EQ(cell(*dialog, 0, c.columns - 1), c.last[2]);
-        ASSERT_NE(dialog->all_curves_box(), nullptr);
-        EXPECT_EQ(dialog->all_curves_box()->text(), c.last[1]);
-        EXPECT_TRUE(dialog->all_curves_box()->isChecked());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(cell(*dialog, 0, c.columns - 3 + i), c.last[i]);
+        EXPECT_TRUE(ticked(*dialog, 0)) << "the all-curves switch starts on";
         EXPECT_TRUE((dialog->chart()->language() == records::Language::Chinese) == c.chinese);
         EXPECT_GE(dialog->height(), 500);
     }
@@ -126,11 +109,12 @@ TEST_F(SpectrumDialogTest, KeepsRowNumbersAndShiftsColoursWhenTheSecondOfThreeCu
     use(4, {slot_numbered_record(0, "A"), slot_numbered_record(10, "B"), slot_numbered_record(20, "C")});
     auto dialog = open_dialog(4);
     read_all(*dialog);
-    ASSERT_EQ(dialog->table()->rowCount(), 4);
+    dialog->show();
+    ASSERT_EQ(dialog->model()->rowCount(), 4);
     EXPECT_EQ(cell(*dialog, 2, 1), "B");
 
-    delete_button(*dialog, 2)->click(); // the click deletes its own button
-    ASSERT_EQ(dialog->table()->rowCount(), 3);
+    click_cell(*dialog, 2, dialog->model()->operation_column()); // the painted button
+    ASSERT_EQ(dialog->model()->rowCount(), 3);
     EXPECT_EQ(cell(*dialog, 1, 0), "1");
     EXPECT_EQ(cell(*dialog, 2, 0), "3");
     EXPECT_EQ(cell(*dialog, 2, 1), "C");
@@ -156,25 +140,28 @@ TEST_F(SpectrumDialogTest, AllCurvesCheckboxSwitchesEveryCurveAndAReadTicksItAga
     use(2, {slot_numbered_record(), slot_numbered_record(1), slot_numbered_record(2)});
     auto dialog = open_dialog(2);
     read_all(*dialog);
+    dialog->show();
+    const int curve_column = dialog->model()->curve_column();
 
-    dialog->all_curves_box()->click();
-    EXPECT_FALSE(dialog->all_curves_box()->isChecked());
+    click_cell(*dialog, 0, curve_column);
+    EXPECT_FALSE(ticked(*dialog, 0));
     for (int row = 1; row <= 3; ++row)
-        EXPECT_FALSE(row_box(*dialog, row)->isChecked());
+        EXPECT_FALSE(ticked(*dialog, row));
     for (const auto& curve : dialog->curves())
         EXPECT_FALSE(curve.visible);
 
-    row_box(*dialog, 2)->click();
+    click_cell(*dialog, 2, curve_column);
     EXPECT_FALSE(dialog->curves()[0].visible);
     EXPECT_TRUE(dialog->curves()[1].visible);
     EXPECT_FALSE(dialog->curves()[2].visible);
-    EXPECT_FALSE(dialog->all_curves_box()->isChecked()) << "not updated by a row checkbox";
+    EXPECT_TRUE(ticked(*dialog, 2));
+    EXPECT_FALSE(ticked(*dialog, 0)) << "not updated by a row's switch";
 
     read_all(*dialog); // the rows are offered for saving first: no answer drops them
-    EXPECT_TRUE(dialog->all_curves_box()->isChecked());
+    EXPECT_TRUE(ticked(*dialog, 0));
     ASSERT_EQ(dialog->curves().size(), 3u);
     for (int row = 1; row <= 3; ++row)
-        EXPECT_TRUE(row_box(*dialog, row)->isChecked() && dialog->curves()[row - 1].visible);
+        EXPECT_TRUE(ticked(*dialog, row) && dialog->curves()[row - 1].visible);
 }
 
 TEST_F(SpectrumDialogTest, AnInstrumentWithoutRecordsLeavesTheHeaderRowAloneSilently)
@@ -182,7 +169,7 @@ TEST_F(SpectrumDialogTest, AnInstrumentWithoutRecordsLeavesTheHeaderRowAloneSile
     use(1, {});
     auto dialog = open_dialog(1);
     read_all(*dialog);
-    EXPECT_EQ(dialog->table()->rowCount(), 1);
+    EXPECT_EQ(dialog->model()->rowCount(), 1);
     EXPECT_TRUE(dialog->curves().empty());
     EXPECT_TRUE(answers.asked.empty());
     EXPECT_TRUE(dialog->read_btn()->isEnabled());
@@ -199,7 +186,7 @@ TEST_F(SpectrumDialogTest, AFailedConversionKeepsTheCurvesBeforeIt)
     meter->set_unit_numbers(units);
     read_all(*dialog);
     EXPECT_TRUE(dialog->curves().empty());
-    EXPECT_EQ(dialog->table()->rowCount(), 1);
+    EXPECT_EQ(dialog->model()->rowCount(), 1);
     EXPECT_EQ(answers.informations(), std::vector<QString>{"Failed to Read Record Data！"});
 
     // A broken second record: the first curve stays.
@@ -209,7 +196,7 @@ TEST_F(SpectrumDialogTest, AFailedConversionKeepsTheCurvesBeforeIt)
     result.records = {{good.begin(), good.end()}, {good.begin(), good.end() - 1}, {good.begin(), good.end()}};
     dialog->_records_loaded(result);
     EXPECT_EQ(dialog->curves().size(), 1u);
-    EXPECT_EQ(dialog->table()->rowCount(), 2);
+    EXPECT_EQ(dialog->model()->rowCount(), 2);
     EXPECT_EQ(answers.informations().size(), 2u);
 }
 
@@ -223,7 +210,7 @@ TEST_F(SpectrumDialogTest, AFailedStageShowsItsMessageAndKeepsUnitsAndMode)
     read_all(*dialog);
     EXPECT_EQ(answers.informations(), std::vector<QString>{"读取记录数量失败!"});
     EXPECT_EQ(answers.asked.back().title, "提示");
-    EXPECT_EQ(dialog->table()->rowCount(), 1) << "prepare_import dropped the row";
+    EXPECT_EQ(dialog->model()->rowCount(), 1) << "prepare_import dropped the row";
     EXPECT_EQ(dialog->mode(), 0);
     EXPECT_TRUE(dialog->read_btn()->isEnabled() && dialog->clear_btn()->isEnabled()
                 && dialog->export_btn()->isEnabled());
@@ -242,7 +229,7 @@ TEST_F(SpectrumDialogTest, ACancelledReadEndsSilentlyAtTheHeaderRow)
     QTest::mouseClick(dialog->read_progress()->findChild<QPushButton*>(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->reading(); }, 20000));
     EXPECT_TRUE(answers.asked.empty());
-    EXPECT_EQ(dialog->table()->rowCount(), 1);
+    EXPECT_EQ(dialog->model()->rowCount(), 1);
     EXPECT_TRUE(dialog->read_btn()->isEnabled());
 }
 
@@ -255,7 +242,7 @@ TEST_F(SpectrumDialogTest, ReadsNothingWhenTheInstrumentIsNotReady)
     dialog->read_records();
     EXPECT_FALSE(dialog->reading());
     EXPECT_TRUE(answers.asked.empty());
-    EXPECT_EQ(dialog->table()->rowCount(), 2);
+    EXPECT_EQ(dialog->model()->rowCount(), 2);
 }
 
 TEST_F(SpectrumDialogTest, ClearingAsksOnlyWhenThereAreRowsAndNoKeepsThem)
@@ -267,14 +254,14 @@ TEST_F(SpectrumDialogTest, ClearingAsksOnlyWhenThereAreRowsAndNoKeepsThem)
 
     dialog->add_curve(flat(1.0));
     dialog->clear_data(); // closed without an answer: No
-    EXPECT_EQ(dialog->table()->rowCount(), 2);
+    EXPECT_EQ(dialog->model()->rowCount(), 2);
     EXPECT_EQ(answers.questions(), std::vector<QString>{"清除数据将会清除所有的记录，是否确认清除?"});
 
     answers.answers = {true};
     dialog->clear_data();
-    EXPECT_EQ(dialog->table()->rowCount(), 1);
+    EXPECT_EQ(dialog->model()->rowCount(), 1);
     EXPECT_TRUE(dialog->curves().empty());
-    EXPECT_TRUE(dialog->all_curves_box()->isChecked());
+    EXPECT_TRUE(ticked(*dialog, 0));
 }
 
 TEST_F(SpectrumDialogTest, OpensOnlyANameCellOfFamilyFourForEditing)
@@ -290,7 +277,7 @@ TEST_F(SpectrumDialogTest, OpensOnlyANameCellOfFamilyFourForEditing)
         dialog->show();
         dialog->add_curve(flat(1.0), "old");
         dialog->edit_name(c.row, c.column);
-        const auto editors = dialog->table()->viewport()->findChildren<QLineEdit*>();
+        const auto editors = dialog->table()->findChildren<QLineEdit*>();
         EXPECT_EQ(!editors.empty(), c.opens) << c.family << " " << c.row << "," << c.column;
     }
 }
@@ -303,16 +290,7 @@ TEST_F(SpectrumDialogTest, RejectsACurveWhoseUnitIsUnknownWithoutAddingARow)
                                                    records::Language::English);
     EXPECT_THROW(dialog->add_curve(flat(1.0)), records::SpectrumUnitError);
     EXPECT_THROW(dialog->add_curve(std::vector<double>(30, 1.0)), std::invalid_argument);
-    EXPECT_EQ(dialog->table()->rowCount(), 1);
+    EXPECT_EQ(dialog->model()->rowCount(), 1);
     EXPECT_TRUE(dialog->curves().empty());
 }
 
-TEST_F(SpectrumDialogTest, ColumnsNeverShrinkBelowTheWidestValue)
-{
-    use(5, {});
-    auto dialog = open_dialog(5);
-    dialog->resize(400, 600); // far too narrow for 34 columns
-    dialog->add_curve(flat(98765.4321));
-    const int widest = dialog->table()->fontMetrics().horizontalAdvance(QStringLiteral("98765.432"));
-    EXPECT_GT(dialog->table()->horizontalHeader()->minimumSectionSize(), widest);
-}

@@ -2,7 +2,6 @@
 #include "support/xls_cells.h"
 
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 using namespace vx;
@@ -29,10 +28,11 @@ TEST_F(SpectrumExportTest, WritesWhatTheTableShowsAndGoesBackToTheHeaderRow)
     use(4, {slot_numbered_record(0, "Desk"), slot_numbered_record(1.5, "Lamp"), slot_numbered_record(3, "Shelf")});
     auto dialog = open_dialog(4, 0, true);
     read_all(*dialog);
-    QTableWidget& table = *dialog->table();
+    ui::SpectrumModel& table = *dialog->model();
     ASSERT_EQ(table.rowCount(), 4);
-    table.item(2, 1)->setText(QStringLiteral("窗边 m² No")); // an edited name is written as it reads
-    qobject_cast<QPushButton*>(table.cellWidget(1, table.columnCount() - 1))->click();
+    // An edited name is written as it reads.
+    ASSERT_TRUE(table.setData(table.index(2, 1), QStringLiteral("窗边 m² No")));
+    dialog->delete_curve(1);
 
     answers.files = {file("spectrum")};
     ASSERT_TRUE(dialog->export_excel());
@@ -120,7 +120,7 @@ TEST_F(SpectrumExportTest, AFailedWriteAsksAgainAndNoGoesBackToTheHeaderRow)
     answers.files = {file("missing-folder/x.xls")};
     EXPECT_FALSE(dialog->export_excel());
     EXPECT_EQ(answers.questions(), std::vector<QString>{"Exporting data failed, do you want to save the data again?"});
-    EXPECT_EQ(dialog->table()->rowCount(), 1);
+    EXPECT_EQ(dialog->model()->rowCount(), 1);
     EXPECT_TRUE(dialog->curves().empty());
     EXPECT_FALSE(QFile::exists(file("missing-folder/x.xls")));
 }

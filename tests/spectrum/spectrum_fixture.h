@@ -4,12 +4,16 @@
 #include "core/spectral_device.h"
 #include "sim/simulated_instrument.h"
 #include "ui/spectrum_dialog.h"
+#include "ui/spectrum_model.h"
+#include "ui/spectrum_table_view.h"
 
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <atomic>
@@ -49,6 +53,41 @@ inline sim::SimRecord slot_numbered_record(double offset = 0.0, std::string name
     if (!name.empty())
         record.named(std::move(name));
     return record;
+}
+
+// What a cell of the spectral table reads.
+inline QString cell(const ui::SpectrumDialog& dialog, int row, int column)
+{
+    return dialog.model()->index(row, column).data().toString();
+}
+
+// Whether the curve switch of `row` (row 0: the all-curves switch) is on.
+inline bool ticked(const ui::SpectrumDialog& dialog, int row)
+{
+    const QModelIndex index = dialog.model()->index(row, dialog.model()->curve_column());
+    return index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
+}
+
+// A left click where a user clicks a cell of the shown dialog: on its check box if it has one,
+// else in its middle, in the view that shows its column.
+inline void click_cell(ui::SpectrumDialog& dialog, int row, int column)
+{
+    QTableView* view = dialog.table()->view_showing(column);
+    const QModelIndex index = dialog.model()->index(row, column);
+    view->scrollTo(index);
+    const QRect rect = view->visualRect(index);
+    QPoint where = rect.center();
+    if (index.flags() & Qt::ItemIsUserCheckable) {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = rect;
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        option.text = index.data().toString();
+        if (!option.text.isEmpty())
+            option.features |= QStyleOptionViewItem::HasDisplay;
+        where = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
+    }
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, where);
 }
 
 class SpectrumDialogTest : public ::testing::Test {

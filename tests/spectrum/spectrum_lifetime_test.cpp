@@ -60,7 +60,7 @@ TEST_F(SpectrumLifetimeTest, EveryOpeningBuildsAFreshDialogThatIsGoneAfterItClos
     plug_page(4, 2);
     for (int opening = 0; opening < 2; ++opening) {
         ASSERT_TRUE(open_and([&](SpectrumDialog& dialog) {
-            EXPECT_EQ(dialog.table()->rowCount(), 1) << "nothing carries over";
+            EXPECT_EQ(dialog.model()->rowCount(), 1) << "nothing carries over";
             EXPECT_EQ(dialog.ui_index(), 4);
             if (opening == 0) {
                 read_all(dialog);
