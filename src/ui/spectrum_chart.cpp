@@ -3,7 +3,8 @@
 #include "ui/chart_geometry.h"
 
 #include <QPainter>
-#include <QPolygonF>
+#include <QLineF>
+#include <QVarLengthArray>
 
 namespace vx::ui {
 namespace {
@@ -71,16 +72,26 @@ void SpectrumChart::paintEvent(QPaintEvent* event)
 
     const SpectrumCurves& curves = *_curves;
     const double maximum = chart::scale_maximum(curves);
+    QVarLengthArray<QLineF, chart::WAVELENGTH_STEPS> segments;
     for (std::size_t i = 0; i < curves.size(); ++i) {
         const SpectrumCurve& curve = curves[i];
         if (!chart::is_shown(curve))
             continue;
-        QPolygonF line;
-        line.reserve(static_cast<qsizetype>(curve.values.size()));
-        for (std::size_t j = 0; j < curve.values.size(); ++j)
-            line << chart::point_of(plot, static_cast<int>(j), curve.values[j], maximum);
+        // The line as its segments: a 2-pixel polyline goes through the general stroker for its
+        // joins, which takes twice as long with thousands of curves; the segments' square caps
+        // cover the joins, so the line looks the same.
+        segments.clear();
+        QPointF from = chart::point_of(plot, 0, curve.values[0], maximum);
+        for (std::size_t j = 1; j < curve.values.size(); ++j) {
+            const QPointF to = chart::point_of(plot, static_cast<int>(j), curve.values[j], maximum);
+            segments.append(QLineF(from, to));
+            from = to;
+        }
         painter.setPen(QPen(chart::curve_colour(static_cast<int>(i)), 2, Qt::SolidLine));
-        painter.drawPolyline(line);
+        if (segments.isEmpty())
+            painter.drawPoint(from); // a one-value curve
+        else
+            painter.drawLines(segments.constData(), static_cast<int>(segments.size()));
     }
 }
 
