@@ -56,6 +56,7 @@ struct Texts {
     Text units_failure;
     Text mode_failure;
     Text unsupported_mode;
+    Text meter_in_use; // followed by the program that holds the meter
     Text count_failure;
     Text name_failure;
     Text data_failure;

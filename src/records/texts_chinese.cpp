@@ -36,6 +36,7 @@ const Texts CHINESE_TEXTS{
     .units_failure = "读取单位编号失败!",
     .mode_failure = "读取模式失败!",
     .unsupported_mode = "不支持的测量模式！",
+    .meter_in_use = "仪器正被其他程序使用：",
     .count_failure = "读取记录数量失败!",
     .name_failure = "读取记录名称失败!",
     .data_failure = "读取记录数据失败!",

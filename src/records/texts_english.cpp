@@ -36,6 +36,7 @@ const Texts ENGLISH_TEXTS{
     .units_failure = "Failed to read unit no!",
     .mode_failure = "Failed to read mode!",
     .unsupported_mode = "Unsupported measurement mode!",
+    .meter_in_use = "The instrument is in use by another program: ",
     .count_failure = "Failed to Read Record Number！",
     .name_failure = "Failed to Read Record Name！",
     .data_failure = "Failed to Read Record Data！",

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "comm/meter_locked_backend.h"
 #include "ui/config_load_report.h"
 #include "ui/dialogs.h"
 #include "ui/records_page.h"
@@ -153,6 +154,7 @@ void MainWindow::poll()
         _init_failures = 0;
         _failure_notified = false;
         _blocked_present = false;
+        _in_use_notified = false;
     }
 }
 
@@ -172,10 +174,17 @@ void MainWindow::_initialize()
         _ready = true;
         _init_failures = 0;
         _failure_notified = false;
+        _in_use_notified = false;
         _show_status(true);
         return;
     } catch (const InitializationError& error) {
         failure = error;
+    } catch (const std::exception& error) {
+        if (const auto holder = comm::meter_in_use_holder(error)) {
+            _meter_in_use(*holder);
+            return;
+        }
+        failure = key_info_failure();
     } catch (...) {
         failure = key_info_failure();
     }
@@ -197,6 +206,17 @@ void MainWindow::_initialization_failed(const InitializationError& error)
     }
     if (show) {
         msg(this, _page->language(), error.message());
+    }
+}
+
+// The command line holds the meter: say so once, and take the meter at a later poll when it is free.
+void MainWindow::_meter_in_use(const std::string& holder)
+{
+    _disconnect();
+    if (!_in_use_notified) {
+        _in_use_notified = true;
+        msg(this, _page->language(),
+            qtext(&Texts::meter_in_use, _page->language()) + QString::fromStdString(holder));
     }
 }
 

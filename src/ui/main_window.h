@@ -66,6 +66,7 @@ protected:
 private:
     void _initialize();
     void _initialization_failed(const records::InitializationError& error);
+    void _meter_in_use(const std::string& holder);
     void _disconnect();
     void _show_status(bool on);
     void _report_load_errors();
@@ -81,6 +82,7 @@ private:
     int _init_failures = 0;
     bool _failure_notified = false;
     bool _blocked_present = false;
+    bool _in_use_notified = false; // the message that another program holds the meter was shown
 
     QPixmap _led_on;
     QPixmap _led_off;

@@ -1,0 +1,189 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+
+namespace vx::cli {
+namespace {
+
+using exports::FileFormat;
+
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& arguments) : _arguments(arguments) {}
+
+    bool done() const { return _next >= _arguments.size(); }
+    const std::string& take() { return _arguments[_next++]; }
+    const std::string* peek() const { return done() ? nullptr : &_arguments[_next]; }
+
+    // The value of an option: "--opt=value", or the next argument.
+    std::string value_of(const std::string& option, const std::optional<std::string>& attached)
+    {
+        if (attached) {
+            return *attached;
+        }
+        if (done()) {
+            throw UsageError(option + " needs a value");
+        }
+        return take();
+    }
+
+private:
+    const std::vector<std::string>& _arguments;
+    std::size_t _next = 0;
+};
+
+std::optional<int> small_number(const std::string& text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int simulated_family(const std::string& text)
+{
+    const auto family = small_number(text);
+    if (!family || *family < 1 || *family > 6) {
+        throw UsageError("--simulate takes a model family from 1 to 6, not \"" + text + "\"");
+    }
+    return *family;
+}
+
+Command command_named(const std::string& word)
+{
+    if (word == "list") {
+        return Command::list;
+    }
+    if (word == "info") {
+        return Command::info;
+    }
+    if (word == "download") {
+        return Command::download;
+    }
+    throw UsageError("unknown command \"" + word + "\" (list, info or download)");
+}
+
+void check(const CliOptions& options, bool output_given, const std::optional<FileFormat>& format_given)
+{
+    if (options.help || options.version) {
+        return;
+    }
+    if (options.command == Command::none) {
+        throw UsageError("no command given (list, info or download)");
+    }
+    if (options.command != Command::download) {
+        if (output_given || format_given || options.spectrum) {
+            throw UsageError("-o, --format and --spectrum belong to the download command");
+        }
+        return;
+    }
+    if (!output_given || options.output.empty()) {
+        throw UsageError("download needs the file to write: -o FILE");
+    }
+}
+
+} // namespace
+
+CliOptions parse_options(const std::vector<std::string>& arguments)
+{
+    CliOptions options;
+    bool output_given = false;
+    std::optional<FileFormat> format_given;
+    ArgumentReader reader(arguments);
+    while (!reader.done()) {
+        const std::string argument = reader.take();
+        std::string option = argument;
+        std::optional<std::string> attached;
+        if (argument.rfind("--", 0) == 0) {
+            if (const auto equals = argument.find('='); equals != std::string::npos) {
+                option = argument.substr(0, equals);
+                attached = argument.substr(equals + 1);
+            }
+        }
+        if (option == "-h" || option == "--help") {
+            options.help = true;
+        } else if (option == "-V" || option == "--version") {
+            options.version = true;
+        } else if (option == "-q" || option == "--quiet") {
+            options.quiet = true;
+        } else if (option == "--spectrum") {
+            options.spectrum = true;
+        } else if (option == "-o" || option == "--output") {
+            options.output = reader.value_of(option, attached);
+            output_given = true;
+        } else if (option == "--format") {
+            const std::string name = reader.value_of(option, attached);
+            format_given = exports::format_from_name(name);
+            if (!format_given) {
+                throw UsageError("unknown format \"" + name + "\" (xls, xlsx, csv or json)");
+            }
+        } else if (option == "--language") {
+            const std::string name = reader.value_of(option, attached);
+            if (name == "zh") {
+                options.language = records::Language::Chinese;
+            } else if (name == "en") {
+                options.language = records::Language::English;
+            } else {
+                throw UsageError("unknown language \"" + name + "\" (zh or en)");
+            }
+        } else if (option == "--simulate") {
+            if (attached) {
+                options.simulate = simulated_family(*attached);
+            } else if (const std::string* next = reader.peek(); next && small_number(*next)) {
+                options.simulate = simulated_family(reader.take());
+            } else {
+                options.simulate = DEFAULT_SIMULATED_FAMILY;
+            }
+        } else if (!argument.empty() && argument[0] == '-') {
+            throw UsageError("unknown option " + option);
+        } else if (options.command == Command::none) {
+            options.command = command_named(argument);
+        } else {
+            throw UsageError("unexpected argument \"" + argument + "\"");
+        }
+    }
+    check(options, output_given, format_given);
+    if (options.command == Command::download) {
+        const auto format = format_given ? format_given : exports::format_from_suffix(options.output);
+        if (!format) {
+            throw UsageError("cannot tell the format from \"" + options.output.string() +
+                             "\": name it .xls, .xlsx, .csv or .json, or give --format");
+        }
+        options.format = *format;
+    }
+    return options;
+}
+
+std::string usage_text()
+{
+    return R"(Usage: vantrollix-cli [options] COMMAND
+
+Reads a Vantrollix light meter over USB without a window.
+
+Commands:
+  list                  the meters that are plugged in: path, serial number, family, firmware
+  info                  identify the meter as the window does: family, firmware, mode, units
+  download -o FILE      read every stored record and write them to FILE
+
+Options:
+  -o, --output FILE     the file to write (download); an existing file is replaced only
+                        once the new one is complete
+  --format FORMAT       xls, xlsx, csv or json; by default the suffix of FILE decides
+  --spectrum            write the spectral table (400-700 nm) instead of the records table
+  --language zh|en      language of titles and texts (default zh, as the window starts)
+  --simulate [FAMILY]   use a simulated meter of model family 1-6 (default 4) instead of USB
+  -q, --quiet           no progress and no summary; failures are still reported
+  -h, --help            this text
+  -V, --version         the program's version
+
+Exit status:
+  0  done                      3  the meter is not served (model, firmware, mode)
+  1  wrong command line        4  talking to the meter failed
+  2  no meter, or it is in     5  the file could not be written
+     use by another program  130  interrupted (Ctrl-C); no file is left behind
+)";
+}
+
+} // namespace vx::cli

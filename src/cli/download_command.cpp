@@ -1,0 +1,124 @@
+// vantrollix-cli download: the window's read (the same stages and failure texts), then the file.
+// Ctrl-C breaks the read off at the next block, or the writing at the next row, and no file is
+// left: an existing file of that name stays as it was.
+#include "cli/command_context.h"
+#include "cli/failure_report.h"
+#include "cli/interrupt_watch.h"
+#include "cli/meter_connection.h"
+#include "cli/progress_display.h"
+#include "export/export_error.h"
+#include "export/records_json.h"
+#include "export/save_sheet.h"
+#include "records/identification.h"
+#include "records/read.h"
+#include "records/sheets.h"
+#include "records/texts.h"
+
+#include <chrono>
+#include <string>
+
+namespace vx::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+records::Identification identify(MeterConnection& meter, const CommandContext& context)
+{
+    try {
+        return records::identify(meter.device(), context.tables.models);
+    } catch (...) {
+        report_identification_failure(std::current_exception(), context.options.language);
+    }
+}
+
+void refuse_without_spectrum(const records::FamilyProfile& family, int mode)
+{
+    const records::ModeProfile* profile = family.find_mode(mode);
+    if (!profile || !profile->spectrum_slot) {
+        throw CliFailure(EXIT_REFUSED, "this meter (family " + std::to_string(family.ui_index) + ", mode " +
+                                           std::to_string(mode) + ") keeps no spectrum");
+    }
+}
+
+records::RecordSet read(MeterConnection& meter, const records::Identification& found, const CommandContext& context)
+{
+    ProgressDisplay progress(context.err, context.err_is_terminal && !context.options.quiet
+                                              ? ProgressDisplay::Style::bar
+                                              : ProgressDisplay::Style::quiet);
+    try {
+        return records::read_record_set(
+            meter.device(), found, context.tables.probes, [] { return InterruptWatch::requested(); },
+            [&progress](std::int64_t done, std::int64_t total) {
+                if (InterruptWatch::requested()) {
+                    throw core::ReadCancelled(); // as the window's worker does on Cancel
+                }
+                progress.update(done, total);
+            });
+    } catch (...) {
+        progress.finish();
+        report_read_failure(std::current_exception(), context.options.language);
+    }
+}
+
+void write(const records::RecordSet& set, const CommandContext& context)
+{
+    const CliOptions& options = context.options;
+    const auto stop_when_interrupted = [](std::size_t, std::size_t) {
+        if (InterruptWatch::requested()) {
+            throw core::ReadCancelled();
+        }
+    };
+    try {
+        if (options.format == exports::FileFormat::json) {
+            exports::write_records_json(set, context.tables.units, options.language,
+                                        options.spectrum ? exports::JsonTable::spectrum : exports::JsonTable::records,
+                                        options.output, stop_when_interrupted);
+            return;
+        }
+        const records::Sheet sheet = options.spectrum
+                                         ? records::spectrum_sheet(set, context.tables.units, options.language)
+                                         : records::records_sheet(set, context.tables.units, options.language);
+        exports::save_sheet(sheet, options.output, options.format, stop_when_interrupted);
+    } catch (const exports::ExportError& failure) {
+        if (InterruptWatch::requested()) {
+            throw CliFailure(EXIT_INTERRUPTED, "interrupted; " + options.output.string() + " was not written");
+        }
+        throw CliFailure(EXIT_NOT_WRITTEN, failure_chain(failure));
+    } catch (const std::exception& failure) {
+        // The table cannot be made from the records (a spectral unit the catalogue lacks): the
+        // window reports this as a failed read of the record data.
+        throw CliFailure(EXIT_COMMUNICATION,
+                         std::string(records::text(&records::Texts::data_failure, options.language)) + " (" +
+                             failure_chain(failure) + ")");
+    }
+}
+
+} // namespace
+
+int run_download(const CommandContext& context)
+{
+    const Clock::time_point start = Clock::now();
+    MeterConnection meter(context.backend);
+    meter.open();
+    const records::Identification found = identify(meter, context);
+    if (context.options.spectrum) {
+        refuse_without_spectrum(*found.family, found.mode);
+    }
+    const records::RecordSet set = read(meter, found, context);
+    if (context.options.spectrum) {
+        refuse_without_spectrum(*set.family, set.mode); // the mode may have changed since
+    }
+    const double read_seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    write(set, context);
+    if (!context.options.quiet) {
+        std::fprintf(context.err, "read %zu records from meter %u (family %d, firmware %s) in %.1f s; wrote %s (%s%s)\n",
+                     set.records.size(), set.identity.serial_number, set.family->ui_index,
+                     records::firmware_text(set.identity.firmware).c_str(), read_seconds,
+                     context.options.output.string().c_str(),
+                     std::string(exports::format_name(context.options.format)).c_str(),
+                     context.options.spectrum ? ", spectra" : "");
+    }
+    return EXIT_DONE;
+}
+
+} // namespace vx::cli

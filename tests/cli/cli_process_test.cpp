@@ -1,0 +1,297 @@
+// vantrollix-cli as a process: every exit status, Ctrl-C in the middle of a download, a machine
+// without a display, the files it writes read back by Python, and the meter lock against a
+// running window. Most cases run the real command line with a test-configured simulated meter
+// (cli_with_test_meter); the no-display case runs the installed-style program itself.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <csignal>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+QStringList qt_list(const std::vector<std::string>& words)
+{
+    QStringList list;
+    for (const std::string& word : words) {
+        list << QString::fromStdString(word);
+    }
+    return list;
+}
+
+std::string bytes_of(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class CliProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("vx-cli-" + std::to_string(std::random_device{}()));
+        work = root / "work";
+        fs::create_directories(work);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    static QProcessEnvironment environment() { return QProcessEnvironment::systemEnvironment(); }
+
+    void start(QProcess& process, const std::string& program, const std::vector<std::string>& arguments,
+               const QProcessEnvironment& env) const
+    {
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(QString::fromStdString(work.string()));
+        process.start(QString::fromStdString(program), qt_list(arguments));
+        ASSERT_TRUE(process.waitForStarted(10000)) << program;
+    }
+
+    static Finished finish(QProcess& process, int timeout_ms = 120000)
+    {
+        EXPECT_TRUE(process.waitForFinished(timeout_ms));
+        Finished run;
+        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = process.readAllStandardOutput().toStdString();
+        run.err = process.readAllStandardError().toStdString();
+        return run;
+    }
+
+    // The command line with a test meter: `meter` are --meter-* options, `command` the rest.
+    Finished cli(const std::vector<std::string>& meter, const std::vector<std::string>& command)
+    {
+        std::vector<std::string> arguments = meter;
+        arguments.insert(arguments.end(), {"--meter-lock", lock_name, "--"});
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        QProcess process;
+        start(process, VX_CLI_WITH_TEST_METER, arguments, environment());
+        return finish(process);
+    }
+
+    std::vector<std::string> work_files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root;
+    fs::path work;
+    // The meter lock of these processes, apart from the real one and from other test runs.
+    std::string lock_name = "vx-cli-test-" + std::to_string(std::random_device{}());
+};
+
+// Whether a process of this user listens on the abstract socket of the meter lock `name`:
+// looked at from outside, without taking the lock.
+bool lock_held(const std::string& name)
+{
+    std::ifstream sockets("/proc/net/unix");
+    const std::string wanted = "@" + name + "-" + std::to_string(::geteuid());
+    for (std::string line; std::getline(sockets, line);) {
+        if (line.size() >= wanted.size() && line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(CliProcess, everyOutcomeHasItsExitStatusAndTheWindowsText)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> meter;
+        std::vector<std::string> command;
+        int status;
+        std::string message; // part of standard error
+        bool file_written;
+    } cases[] = {
+        {"done", {}, {"--language", "en", "download", "-o", "out.csv"}, 0, "read 20 records", true},
+        {"done quietly", {}, {"--quiet", "download", "-o", "out.xlsx"}, 0, "", true},
+        {"no command", {}, {}, 1, "no command given", false},
+        {"no file", {}, {"download"}, 1, "needs the file to write", false},
+        {"an unknown suffix", {}, {"download", "-o", "out.txt"}, 1, "cannot tell the format", false},
+        {"an unknown option", {}, {"download", "-o", "out.csv", "--colour"}, 1, "unknown option --colour", false},
+        {"no meter", {"--meter-absent"}, {"download", "-o", "out.csv"}, 2, "no meter found", false},
+        {"not our model", {"--meter-function-code", "6"}, {"--language", "en", "info"}, 3,
+         "The instrument does not match the current software!", false},
+        {"a mode without layout", {"--meter-mode", "2"}, {"download", "-o", "out.csv"}, 3, "不支持的测量模式！",
+         false},
+        {"no spectrum", {"--meter-family", "6"}, {"download", "--spectrum", "-o", "out.csv"}, 3, "keeps no spectrum",
+         false},
+        {"key information", {"--meter-fault", "bad-crc:key-info"}, {"--language", "en", "info"}, 4, "(CRC mismatch)",
+         false},
+        {"units", {"--meter-fault", "bad-crc:units"}, {"--language", "en", "download", "-o", "out.csv"}, 4,
+         "Failed to read unit no! (CRC mismatch)", false},
+        {"count", {"--meter-fault", "bad-crc:count"}, {"--language", "en", "download", "-o", "out.csv"}, 4,
+         "Failed to Read Record Number！ (CRC mismatch)", false},
+        {"record data", {"--meter-fault", "bad-crc:data"}, {"download", "-o", "out.csv"}, 4, "读取记录数据失败! (CRC mismatch)",
+         false},
+        {"record names", {"--meter-fault", "bad-crc:names"}, {"--language", "en", "download", "-o", "out.csv"}, 4,
+         "Failed to Read Record Name！", false},
+        {"unplugged", {"--meter-fault", "unplug:data"}, {"--language", "en", "download", "-o", "out.json"}, 4,
+         "Failed to Read Record Data！", false},
+        {"a missing folder", {}, {"download", "-o", "missing/out.xlsx"}, 5, "the folder does not exist", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        const Finished run = cli(c.meter, c.command);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(!work_files().empty(), c.file_written) << run.err;
+    }
+}
+
+TEST_F(CliProcess, listNamesEveryMeterAndNoMeterIsNoError)
+{
+    const Finished found = cli({}, {"list"});
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, "sim:hid#vid_2047&pid_0301&mi_00\t23050004\t4\t1.50\n");
+    const Finished none = cli({"--meter-absent"}, {"list"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+}
+
+TEST_F(CliProcess, jsonCarriesTheNumbersAndNamedSentinelsOfTheTableInBothForms)
+{
+    for (const bool spectrum : {false, true}) {
+        SCOPED_TRACE(spectrum ? "spectra" : "records");
+        std::vector<std::string> extra;
+        if (spectrum) {
+            extra.push_back("--spectrum");
+        }
+        const auto download = [&](const std::string& file) {
+            std::vector<std::string> command{"--language", "en", "download", "-o", file};
+            command.insert(command.end(), extra.begin(), extra.end());
+            return cli({"--meter-records", "30"}, command);
+        };
+        ASSERT_EQ(download("r.json").status, 0);
+        ASSERT_EQ(download("r.csv").status, 0);
+        QProcess check;
+        std::vector<std::string> arguments{VX_SOURCE_DIR "/tests/cli/check_json_against_csv.py", (work / "r.json").string(),
+                                           (work / "r.csv").string()};
+        if (spectrum) {
+            arguments.push_back("--spectrum");
+        }
+        start(check, VX_PYTHON3, arguments, environment());
+        const Finished result = finish(check);
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_EQ(result.out, "ok 30\n");
+    }
+}
+
+TEST_F(CliProcess, ctrlCInTheMiddleOfADownloadLeavesNoFileAndTheOldOneAsItWas)
+{
+    for (const bool older_file : {false, true}) {
+        SCOPED_TRACE(older_file ? "over an older file" : "a new file");
+        fs::remove_all(work);
+        fs::create_directories(work);
+        if (older_file) {
+            std::ofstream(work / "records.xlsx") << "older";
+        }
+        // About 15 s of download at the real meter's pace; Ctrl-C comes after the first seconds.
+        QProcess process;
+        start(process, VX_CLI_WITH_TEST_METER,
+              {"--meter-records", "3000", "--meter-delay-us", "1000", "--", "download", "-o", "records.xlsx"},
+              environment());
+        QThread::msleep(1500);
+        ASSERT_EQ(process.state(), QProcess::Running);
+        const auto interrupted_at = std::chrono::steady_clock::now();
+        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        const Finished run = finish(process);
+        EXPECT_LT(std::chrono::steady_clock::now() - interrupted_at, 5s) << "it stops at the next block";
+        EXPECT_EQ(run.status, 130) << run.err;
+        EXPECT_NE(run.err.find("interrupted"), std::string::npos) << run.err;
+        if (older_file) {
+            EXPECT_EQ(work_files(), std::vector<std::string>{"records.xlsx"});
+            EXPECT_EQ(bytes_of(work / "records.xlsx"), "older");
+        } else {
+            EXPECT_TRUE(work_files().empty());
+        }
+    }
+}
+
+TEST_F(CliProcess, theProgramRunsWhereThereIsNoDisplay)
+{
+    auto env = environment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"}) {
+        env.remove(name);
+    }
+    QProcess version;
+    start(version, VX_CLI, {"--version"}, env);
+    const Finished shown = finish(version);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out.rfind("vantrollix-cli ", 0), 0u) << shown.out;
+
+    QProcess download;
+    start(download, VX_CLI, {"--simulate", "1", "--quiet", "download", "-o", "r.xlsx"}, env);
+    const Finished run = finish(download);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(work_files(), std::vector<std::string>{"r.xlsx"});
+}
+
+TEST_F(CliProcess, aRunningWindowHoldsTheMeterAndTheCommandLineSaysSoWithStatus2)
+{
+    auto window_env = environment();
+    window_env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess window;
+    window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start(window, VX_WINDOW_WITH_TEST_METER, {lock_name}, window_env);
+    ASSERT_TRUE(wait_until([&] { return lock_held(lock_name); }, 30s)) << "the window never opened its meter";
+
+    const Finished refused = cli({}, {"download", "-o", "out.csv"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("the meter is in use by vantrollix (process " + std::to_string(window.processId()) + ")"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(work_files().empty());
+
+    window.terminate();
+    ASSERT_TRUE(window.waitForFinished(30000));
+    const Finished after = cli({}, {"--quiet", "download", "-o", "out.csv"});
+    EXPECT_EQ(after.status, 0) << after.err;
+}
+
+} // namespace
