@@ -45,6 +45,13 @@ Texts make_texts(bool typical, std::uint32_t rows)
 }
 
 // User and system time of this process so far: less disturbed by a busy machine than the clock.
+long minor_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 double cpu_seconds()
 {
     rusage usage{};
@@ -74,8 +81,12 @@ int main(int argc, char** argv)
 
         using clock = std::chrono::steady_clock;
         const double cpu_start = cpu_seconds();
+        const long faults_start = minor_faults();
         const auto start = clock::now();
         auto written = start;
+        auto saved = start;
+        double cpu = 0;
+        long faults = 0;
         {
             vx::xls::Workbook book;
             vx::xls::Sheet& sheet = book.add_sheet("Sheet1");
@@ -89,12 +100,16 @@ int main(int argc, char** argv)
             }
             written = clock::now();
             book.save(file);
+            // As for the peers, giving the memory back is not timed.
+            saved = clock::now();
+            cpu = cpu_seconds() - cpu_start;
+            faults = minor_faults() - faults_start;
         }
-        const double seconds = std::chrono::duration<double>(clock::now() - start).count();
-        const double cpu = cpu_seconds() - cpu_start;
+        const double seconds = std::chrono::duration<double>(saved - start).count();
         const std::uint64_t peak = peak_known ? vx::bench::peak_resident_bytes() : 0;
-        std::printf("cells=%zu seconds=%.6f save_seconds=%.6f cpu_seconds=%.6f file_bytes=%llu peak_bytes=%llu\n",
-                    texts.ends.size(), seconds, std::chrono::duration<double>(clock::now() - written).count(), cpu,
+        std::printf("cells=%zu seconds=%.6f save_seconds=%.6f cpu_seconds=%.6f page_faults=%ld file_bytes=%llu "
+                    "peak_bytes=%llu\n",
+                    texts.ends.size(), seconds, std::chrono::duration<double>(saved - written).count(), cpu, faults,
                     static_cast<unsigned long long>(std::filesystem::file_size(file)),
                     static_cast<unsigned long long>(peak > before ? peak - before : 0));
         if (!keep)
