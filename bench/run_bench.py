@@ -73,7 +73,7 @@ ROWS = []
 
 
 def row(figure, ours, peer, peer_name, unit, goal="", ours_runs=None):
-    ratio = "" if ours is None or not peer else "%.2f" % (ours / peer)
+    ratio = "" if ours is None or not peer else "%.3g" % (ours / peer)
     fmt = lambda v: "failed" if v is None else ("%.3g" % v if v < 1000 else "%.0f" % v)
     runs_note = "" if ours_runs is None else " (%d)" % ours_runs
     ROWS.append((figure, fmt(ours) + " " + unit + runs_note,
@@ -129,7 +129,7 @@ def main():
     os.makedirs(SCRATCH, exist_ok=True)
     load_before = os.getloadavg()
     started = time.monotonic()
-    print("running the benchmarks (about five minutes)...", file=sys.stderr, flush=True)
+    print("running the benchmarks (about four minutes)...", file=sys.stderr, flush=True)
 
     # Download: the program against the meter at the pace of the real endpoint.
     download = runs(gui("read", 4, 1000, 1000), most=3, budget=20)

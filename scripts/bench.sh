@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (in build-bench, beside the usual build) and prints one table:
 # each figure of the program beside its peer or floor measured in the same run. Figures never
-# fail anything. Takes about five minutes on two cores, the build included.
+# fail anything. From a clean clone on two cores about ten minutes, half of it the build.
 #
 # Usage: scripts/bench.sh   (VX_BENCH_BUILD=<dir> builds elsewhere, VX_BENCH_JOBS=<n> limits the build jobs)
 set -euo pipefail
