@@ -1,0 +1,89 @@
+// vantrollix-cli downloading 1,000 records of a family-4 meter at the real meter's pace (one
+// 64-byte report per millisecond), as a whole process from start to exit, beside the meter's
+// wire floor measured in the same run by the minimal host (bench/comm) plus the identification's
+// five reports (key information 1, units 3, mode 1). Prints figures; never fails.
+//
+// Usage: bench_cli_download [folder] [runs]
+//        bench_cli_download --one FILE      (one download; used by the first form)
+#include "cli/run_cli.h"
+#include "sim/simulated_instrument.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int RECORDS = 1000;
+constexpr int REPORT_DELAY_US = 1000;
+constexpr int IDENTIFICATION_REPORTS = 5;
+
+int one(const std::string& file)
+{
+    auto meter = vx::sim::family4_with_records(RECORDS);
+    meter->set_report_delay(std::chrono::microseconds{REPORT_DELAY_US});
+    const vx::cli::MeterSources sources{[&meter] { return meter->backend(); }, [&meter](int) { return meter->backend(); }};
+    return vx::cli::run_cli({"--quiet", "download", "-o", file}, sources);
+}
+
+double run_seconds(const std::string& command)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string(argv[1]) == "--one") {
+        return one(argv[2]);
+    }
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+
+    double floor_seconds = -1;
+    if (FILE* pipe = ::popen((std::string("'") + VX_MINIMAL_HOST + "' 4 " + std::to_string(RECORDS) + " " +
+                              std::to_string(REPORT_DELAY_US))
+                                 .c_str(),
+                             "r")) {
+        double host_seconds = 0;
+        long long reports = 0;
+        if (std::fscanf(pipe, "seconds=%lf reports=%lld floor_seconds=%lf", &host_seconds, &reports, &floor_seconds) != 3) {
+            floor_seconds = -1;
+        }
+        ::pclose(pipe);
+    }
+    if (floor_seconds < 0) {
+        std::printf("the minimal host gave no wire floor\n");
+        return 0;
+    }
+    floor_seconds += IDENTIFICATION_REPORTS * REPORT_DELAY_US / 1e6;
+
+    std::printf("vantrollix-cli download of %d family-4 records at 1 report/ms, whole process, %d runs\n", RECORDS, runs);
+    std::printf("%-10s %9s %9s %7s\n", "format", "seconds", "floor s", "ratio");
+    for (const char* format : {"xlsx", "csv", "json", "xls"}) {
+        std::vector<double> times;
+        const fs::path file = folder / (std::string("bench-cli.") + format);
+        for (int i = 0; i < runs; ++i) {
+            times.push_back(run_seconds("'" + self.string() + "' --one '" + file.string() + "'"));
+            std::error_code ignored;
+            fs::remove(file, ignored);
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        if (median < 0) {
+            std::printf("%-10s failed\n", format);
+            continue;
+        }
+        std::printf("%-10s %9.3f %9.3f %7.3f\n", format, median, floor_seconds, median / floor_seconds);
+    }
+    return 0;
+}
