@@ -106,6 +106,11 @@ void SpectrumModel::set_unit_numbers(protocol::UnitNumbers unit_numbers)
 {
     _unit_numbers = std::move(unit_numbers);
     _decimals.reset();
+    try {
+        decimals();
+    } catch (const std::exception&) {
+        // Known only once every spectral unit is: adding rows says so.
+    }
     if (!_curves.empty())
         emit dataChanged(index(1, first_value_column()),
                          index(rowCount() - 1, first_value_column() + SPECTRUM_POINTS - 1),
@@ -126,7 +131,10 @@ const std::vector<int>& SpectrumModel::decimals() const
 
 QString SpectrumModel::value_text(int j, double value) const
 {
-    // Rows are only added once their units are known, so the decimals are there.
+    // Rows are only added once their units are known; only new unit numbers given while rows
+    // stand can leave a value without decimals, and it then reads in its shortest exact form.
+    if (!_decimals)
+        return qstring(records::shortest_value_text(value));
     return qstring(records::value_text(value, (*_decimals)[static_cast<std::size_t>(j)]));
 }
 

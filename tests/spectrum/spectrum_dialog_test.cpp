@@ -294,3 +294,19 @@ TEST_F(SpectrumDialogTest, RejectsACurveWhoseUnitIsUnknownWithoutAddingARow)
     EXPECT_TRUE(dialog->curves().empty());
 }
 
+
+TEST(SpectrumModel, ValuesReadInTheirShortestFormWhileAUnitOfNewUnitNumbersIsUnknown)
+{
+    ui::SpectrumModel model(*records::find_family(5), test_units(), records::Language::English);
+    model.set_unit_numbers(test_unit_numbers());
+    model.append({ui::SpectrumCurve{flat(1.25), true, {}}});
+    const QModelIndex first = model.index(1, model.first_value_column());
+    EXPECT_EQ(first.data().toString(), "1.2"); // unit index 15: one decimal, ties to even
+
+    protocol::UnitNumbers unknown = test_unit_numbers();
+    unknown[20] = 60;
+    model.set_unit_numbers(unknown);
+    EXPECT_EQ(first.data().toString(), "1.25");
+    EXPECT_THROW(model.append({ui::SpectrumCurve{flat(2.0), true, {}}}), records::SpectrumUnitError);
+    EXPECT_EQ(model.rowCount(), 2);
+}
