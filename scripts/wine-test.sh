@@ -16,10 +16,10 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
+# VX_WINE names the Wine loader to use instead of looking for one.
 find_wine()
 {
-    for candidate in "${VX_WINE:-}" wine64 /usr/lib/wine/wine64 /usr/lib64/wine/wine64 wine; do
-        [ -n "$candidate" ] || continue
+    for candidate in ${VX_WINE:-wine64 /usr/lib/wine/wine64 /usr/lib64/wine/wine64 wine}; do
         if command -v "$candidate" >/dev/null 2>&1; then
             command -v "$candidate"
             return 0
