@@ -7,6 +7,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 add_subdirectory(src/protocol)
 add_subdirectory(src/config)
+add_subdirectory(src/records)
 add_subdirectory(src/xls)
 add_subdirectory(src/colour)
 add_subdirectory(src/platform)

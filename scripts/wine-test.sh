@@ -64,13 +64,18 @@ setup)
     # One server for all test programs, so each start costs a fraction of a second instead of
     # seconds; it goes away by itself two minutes after the last program if nobody stops it.
     [ -z "$wineserver" ] || "$wineserver" -p120 </dev/null >/dev/null 2>&1
-    # The first program starts Wine's own background processes, which stay as long as the
-    # server and keep the output of whoever started them open: let that be this step, with
-    # its output going nowhere, so no test waits on them.
+    # Wine's own background processes start with the first program; let that be this step.
     "$wine" reg.exe query 'HKCU\Software\Wine\Drivers' </dev/null >/dev/null 2>&1 || true
     ;;
 run)
-    exec "$wine" "$@"
+    # Wine's background processes, when this program is the one that starts them, inherit its
+    # output and outlive it; through a file, the test ends when the program does.
+    log=$(mktemp "${TMPDIR:-/tmp}/wine-test.XXXXXX")
+    status=0
+    "$wine" "$@" </dev/null >"$log" 2>&1 || status=$?
+    cat "$log"
+    rm -f "$log"
+    exit "$status"
     ;;
 stop)
     [ -z "$wineserver" ] || "$wineserver" -k 2>/dev/null || true
