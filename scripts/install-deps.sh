@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-svg-dev libhidapi-dev libudev-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libhidapi-dev libudev-dev
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 wine64

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/window_raiser.h"
 #include "platform/single_instance.h"
 #include "ui/main_window.h"
 #include "ui/style_sheet.h"
@@ -36,14 +37,18 @@ void warn_guard_refused(const std::string& problem, std::chrono::milliseconds au
          auto_close);
 }
 
-int run(QApplication& app, const BackendFactory& make_backend, const WindowShown& shown)
+int run(QApplication& app, const BackendFactory& make_backend, const WindowShown& shown, const std::string& hid_library)
 {
+    // Remembered choices live in ~/.config/Terovask/<program>.conf; the demo keeps its own.
+    QApplication::setOrganizationName(QStringLiteral("Terovask"));
     QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei"), 12));
     // Without its style sheet the program still works, in the toolkit's own look.
     app.setStyleSheet(ui::original_style());
     const platform::InstanceGuard& guard = platform::single_instance_guard();
     if (guard.check == platform::InstanceCheck::already_running) {
-        warn_already_running();
+        // The running copy shows its window; the box only when it could not be asked.
+        if (!ask_running_copy_to_raise())
+            warn_already_running();
         return 0;
     }
     if (guard.check == platform::InstanceCheck::refused) {
@@ -51,7 +56,9 @@ int run(QApplication& app, const BackendFactory& make_backend, const WindowShown
         return 1;
     }
     ui::MainWindow window(make_backend());
-    window.showMaximized();
+    window.set_hid_library(QString::fromStdString(hid_library));
+    const WindowRaiser raiser([&window] { window.bring_to_front(); });
+    window.show_as_remembered();
     if (shown) {
         shown(window);
     }

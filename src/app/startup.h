@@ -19,11 +19,14 @@ namespace vx::app {
 using BackendFactory = std::function<std::shared_ptr<comm::HidBackend>()>;
 using WindowShown = std::function<void(ui::MainWindow&)>;
 
-// Font, style sheet, the one-copy guard (a refused guard ends the start with status 1), the
-// main window shown maximized, then the event loop.
+// Font, style sheet, the one-copy guard (a refused guard ends the start with status 1; a second
+// start brings the running window to the front), the main window shown where it was left
+// (maximized the first time), then the event loop.
 // The backend is made only once the guard has let the program start. `shown` runs once the
 // window is up (the demo uses it). Returns the process exit status.
-int run(QApplication& app, const BackendFactory& make_backend, const WindowShown& shown = {});
+// `hid_library` names the HID library for the About box.
+int run(QApplication& app, const BackendFactory& make_backend, const WindowShown& shown = {},
+        const std::string& hid_library = "simulated meter");
 
 // The "Device already opened!" box, without parent. It closes itself after `auto_close`, so an
 // unattended start (a test, a login script) never waits for a click.

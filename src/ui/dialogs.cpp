@@ -1,8 +1,10 @@
 #include "ui/dialogs.h"
 
 #include "ui/progress_pace.h"
+#include "ui/remembered_choices.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,7 +24,12 @@ public:
     QString save_file(QWidget* parent, const QString& caption, const QString& initial_name,
                       const QString& filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, initial_name, filter);
+        // The proposed name opens in the folder of the last export, not the working folder.
+        const QString chosen =
+            QFileDialog::getSaveFileName(parent, caption, QDir(export_folder()).filePath(initial_name), filter);
+        if (!chosen.isEmpty())
+            remember_export_folder(chosen);
+        return chosen;
     }
 };
 

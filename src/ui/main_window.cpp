@@ -3,15 +3,23 @@
 #include "comm/meter_locked_backend.h"
 #include "ui/config_load_report.h"
 #include "ui/dialogs.h"
+#include "ui/records_model.h"
 #include "ui/records_page.h"
+#include "ui/remembered_choices.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -27,10 +35,28 @@ constexpr int POLL_INTERVAL_MS = 1000;
 constexpr int FIRST_POLL_MS = 300;
 constexpr int ARRIVAL_POLL_MS = 100;
 constexpr int FAILURES_BEFORE_MESSAGE = 3;
+constexpr int STATUS_REFRESH_MS = 250;
+constexpr int LED_SIZE = 24;
 
 QString image_path(const char* name)
 {
     return QString::fromStdU16String((config::resource_dir() / "image" / name).u16string());
+}
+
+// The LED drawn from its vector image at the screen's pixel ratio, so it stays sharp at any
+// scale; the bitmap is the fallback when the vector image is missing.
+QPixmap led_pixmap(const char* svg_name, const char* png_name, qreal ratio)
+{
+    QSvgRenderer svg(image_path(svg_name));
+    if (!svg.isValid())
+        return QPixmap(image_path(png_name));
+    QPixmap pixmap(QSize(LED_SIZE, LED_SIZE) * ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    svg.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 using records::InitializationError;
@@ -49,7 +75,7 @@ struct BusyUntilReturn {
 } // namespace
 
 MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* parent)
-    : QDialog(parent), _transport(std::move(backend)), _device(_transport)
+    : QDialog(parent), _transport(backend), _device(_transport), _backend(std::move(backend))
 {
     setWindowTitle(QStringLiteral("Vantrollix V1.03"));
     setWindowIcon(QIcon(image_path("app_icon_trimmed.ico")));
@@ -64,22 +90,27 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
     }
 
     // A missing image leaves a null pixmap, and the label shows nothing.
-    _led_on = QPixmap(image_path("led_on.png"));
-    _led_off = QPixmap(image_path("led_off.png"));
+    _led_on = led_pixmap("led_on.svg", "led_on.png", devicePixelRatioF());
+    _led_off = led_pixmap("led_off.svg", "led_off.png", devicePixelRatioF());
 
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     _status = new QLabel(this);
     _status->setFixedHeight(30);
     _status->setAlignment(Qt::AlignCenter);
+    _status_text = new QLabel(this);
+    _status_text->setWordWrap(true);
+    _status_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _show_status(false);
     _en = new QPushButton(qtext(&Texts::language_name, Language::English), this);
     _zh = new QPushButton(qtext(&Texts::language_name, Language::Chinese), this);
-    // The window is a dialog: keep Enter from pressing a language button.
-    _en->setAutoDefault(false);
-    _zh->setAutoDefault(false);
-    bar->addWidget(_status, 1);
-    bar->addStretch(30);
+    _about = new QPushButton(this);
+    // The window is a dialog: keep Enter from pressing a button of the bar.
+    for (QPushButton* button : {_en, _zh, _about})
+        button->setAutoDefault(false);
+    bar->addWidget(_status, 0);
+    bar->addWidget(_status_text, 30);
+    bar->addWidget(_about, 3);
     bar->addWidget(_en, 4);
     bar->addWidget(_zh, 4);
     root->addLayout(bar);
@@ -92,6 +123,16 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
 
     connect(_en, &QPushButton::clicked, this, [this] { language(Language::English); });
     connect(_zh, &QPushButton::clicked, this, [this] { language(Language::Chinese); });
+    connect(_about, &QPushButton::clicked, this, &MainWindow::show_about);
+    _bind_keys();
+    // Rows come and go: the clear and export buttons follow at once.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(_page->model(), signal, this, &MainWindow::_refresh_status);
+    connect(_page->model(), &QAbstractItemModel::modelReset, this, &MainWindow::_refresh_status);
+    _status_timer = new QTimer(this);
+    connect(_status_timer, &QTimer::timeout, this, &MainWindow::_refresh_status);
+    _status_timer->start(STATUS_REFRESH_MS);
+    language(remembered_language().value_or(_page->language()));
 
     _timer = new QTimer(this);
     connect(_timer, &QTimer::timeout, this, &MainWindow::poll);
@@ -130,6 +171,19 @@ bool MainWindow::polling() const
 void MainWindow::language(Language language)
 {
     _page->set_language(language);
+    // Qt's own buttons and dialogs ("Yes", "No", the save dialog) speak the program's language.
+    if (_qt_texts) {
+        QCoreApplication::removeTranslator(_qt_texts.get());
+        _qt_texts.reset();
+    }
+    if (language == Language::Chinese) {
+        auto texts = std::make_unique<QTranslator>();
+        if (texts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+            && QCoreApplication::installTranslator(texts.get()))
+            _qt_texts = std::move(texts);
+    }
+    remember_language(language);
+    _retext();
 }
 
 void MainWindow::poll()
@@ -151,6 +205,7 @@ void MainWindow::poll()
         _initialize();
     } else if (!present) {
         _disconnect();
+        _set_connection(ConnectionStatus::of(Connection::no_meter));
         _init_failures = 0;
         _failure_notified = false;
         _blocked_present = false;
@@ -162,6 +217,7 @@ void MainWindow::_initialize()
 {
     std::optional<InitializationError> failure;
     try {
+        _set_connection(ConnectionStatus::of(Connection::identifying));
         _transport.close();
         _transport.open();
         protocol::Identity identity;
@@ -176,6 +232,7 @@ void MainWindow::_initialize()
         _failure_notified = false;
         _in_use_notified = false;
         _show_status(true);
+        _set_connection(ConnectionStatus::ready_as(_page->ui_index(), _page->sn_field()->text()));
         return;
     } catch (const InitializationError& error) {
         failure = error;
@@ -196,6 +253,14 @@ void MainWindow::_initialization_failed(const InitializationError& error)
 {
     _disconnect();
     ++_init_failures;
+    if (!error.retryable() || _init_failures >= FAILURES_BEFORE_MESSAGE) {
+        if (_access_denied())
+            _set_connection(ConnectionStatus::of(Connection::permission_denied));
+        else
+            _set_connection(ConnectionStatus::refused_for(qtext(error.message(), _page->language())));
+    } else {
+        _set_connection(ConnectionStatus::of(Connection::identifying)); // tried again at the next poll
+    }
     bool show = false;
     if (!error.retryable()) {
         _blocked_present = true;
@@ -232,6 +297,7 @@ void MainWindow::_usb_hotplug(const QString& event)
 {
     if (event == QLatin1String("removal")) {
         _disconnect();
+        _set_connection(ConnectionStatus::of(Connection::no_meter));
         return;
     }
     _blocked_present = false;
@@ -242,6 +308,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     _stop_supervising();
     _transport.close();
+    remember_window_geometry(saveGeometry());
     QDialog::closeEvent(event);
 }
 
@@ -249,6 +316,7 @@ void MainWindow::_stop_supervising()
 {
     _timer->stop();
     _soon->stop();
+    _status_timer->stop();
     if (_hotplug) {
         _hotplug->close();
         _hotplug.reset();
@@ -270,6 +338,8 @@ void MainWindow::_show_status(bool on)
 {
     _status_image = on ? LED_ON : LED_OFF;
     _status->setPixmap(on ? _led_on : _led_off);
+    // The LED's image says nothing to a screen reader: its name does.
+    _status->setAccessibleName(led_text(on, _page ? _page->language() : records::FIRST_LANGUAGE));
 }
 
 void MainWindow::_report_load_errors()

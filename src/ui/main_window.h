@@ -8,6 +8,7 @@
 #include "core/spectral_device.h"
 #include "platform/hid_hotplug.h"
 #include "records/identification.h"
+#include "ui/main_window_status.h"
 #include "ui/ui_texts.h"
 
 #include <QDialog>
@@ -21,6 +22,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QTranslator;
 
 namespace vx::ui {
 
@@ -34,8 +36,16 @@ public:
     explicit MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Hands the language to the page; window title and button labels stay as they are.
+    // Hands the language to the page, Qt's own dialogs and the status line, and remembers it
+    // for the next start; the window title and the language buttons stay as they are.
     void language(Language language);
+    // Shows the window as the user left it last time, maximized the first time.
+    void show_as_remembered();
+    // Brings the window to the front (a second start asked for it).
+    void bring_to_front();
+    // The HID library's name and version, for the About box.
+    void set_hid_library(const QString& text) { _hid_library = text; }
+    void show_about();
     // One supervision step: initialize a present instrument that is not ready, forget an absent one.
     void poll();
     // The device-change callback: "removal" forgets the instrument at once, anything else
@@ -54,6 +64,10 @@ public:
     bool blocked_present() const { return _blocked_present; }
     // "led_on.png" or "led_off.png": the image the status label is meant to show.
     const QString& status_image() const { return _status_image; }
+    const ConnectionStatus& status() const { return _connection; }
+    QLabel* status_label() const { return _status_text; }
+    QLabel* led() const { return _status; }
+    QPushButton* about_button() const { return _about; }
     // True while polls are scheduled: the repeating timer runs.
     bool polling() const;
     // Configuration files that could not be loaded (meterno here, unitno and probeno by the page).
@@ -69,6 +83,12 @@ private:
     void _meter_in_use(const std::string& holder);
     void _disconnect();
     void _show_status(bool on);
+    void _set_connection(ConnectionStatus status);
+    // Reading progress and which buttons can act; run often, changes only what changed.
+    void _refresh_status();
+    void _retext();
+    void _bind_keys();
+    bool _access_denied();
     void _report_load_errors();
     void _stop_supervising(); // no more polls or device-change callbacks
 
@@ -87,7 +107,14 @@ private:
     QPixmap _led_on;
     QPixmap _led_off;
     QString _status_image;
-    QLabel* _status = nullptr;
+    QLabel* _status = nullptr; // the LED
+    QLabel* _status_text = nullptr;
+    QPushButton* _about = nullptr;
+    ConnectionStatus _connection;
+    std::shared_ptr<comm::HidBackend> _backend;
+    std::unique_ptr<QTranslator> _qt_texts;
+    QString _hid_library;
+    QTimer* _status_timer = nullptr;
     QPushButton* _en = nullptr;
     QPushButton* _zh = nullptr;
     RecordsPage* _page = nullptr;

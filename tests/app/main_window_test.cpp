@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +38,7 @@ protected:
     MainWindowTest()
     {
         qt_app();
+        QSettings().clear(); // each test starts as a first run: no remembered language or size
         meter->set_report_delay(std::chrono::microseconds{0});
         window = std::make_unique<ui::MainWindow>(meter->backend());
     }

@@ -1,5 +1,7 @@
 #include "support/qt_app.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +26,10 @@ QApplication& qt_app()
     static int argc = 1;
     static char name[] = "vx-test";
     static char* argv[] = {name, nullptr};
+    // Remembered choices (language, window size, export folder) go to a folder of this run
+    // only: tests neither read the user's nor leave theirs behind.
+    static QTemporaryDir config_home;
+    qputenv("XDG_CONFIG_HOME", config_home.path().toLocal8Bit());
     if (!g_app)
         g_app = std::make_unique<QApplication>(argc, argv);
     return *g_app;

@@ -1,0 +1,28 @@
+#pragma once
+// Choices the program keeps between runs, in the user's configuration folder (QSettings with the
+// organization and application names set at start-up).
+#include "ui/ui_texts.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace vx::ui {
+
+std::optional<Language> remembered_language();
+void remember_language(Language language);
+
+QByteArray remembered_window_geometry();
+void remember_window_geometry(const QByteArray& geometry);
+
+// The folder the last export went to; the user's documents (or home) folder before any export,
+// or when that folder is gone.
+QString export_folder();
+// Keeps the folder of `file`, a file just written.
+void remember_export_folder(const QString& file);
+
+// Where the choices are kept, for the About box.
+QString remembered_choices_file();
+
+} // namespace vx::ui
