@@ -47,7 +47,7 @@ int run(QApplication& app, const BackendFactory& make_backend, const WindowShown
     const platform::InstanceGuard& guard = platform::single_instance_guard();
     if (guard.check == platform::InstanceCheck::already_running) {
         // The running copy shows its window; the box only when it could not be asked.
-        if (!ask_running_copy_to_raise())
+        if (!ask_running_copy_to_raise(guard_holder_connection()))
             warn_already_running();
         return 0;
     }
@@ -57,7 +57,7 @@ int run(QApplication& app, const BackendFactory& make_backend, const WindowShown
     }
     ui::MainWindow window(make_backend());
     window.set_hid_library(QString::fromStdString(hid_library));
-    const WindowRaiser raiser([&window] { window.bring_to_front(); });
+    const WindowRaiser raiser(guard_listening_socket(), [&window] { window.bring_to_front(); });
     window.show_as_remembered();
     if (shown) {
         shown(window);

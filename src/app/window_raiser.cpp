@@ -19,10 +19,11 @@ constexpr int ANSWER_WAIT_MS = 3000;
 
 } // namespace
 
-WindowRaiser::WindowRaiser(std::function<void()> raise, QObject* parent) : QObject(parent), _raise(std::move(raise))
+WindowRaiser::WindowRaiser(int listening_socket, std::function<void()> raise, QObject* parent)
+    : QObject(parent), _raise(std::move(raise))
 {
 #ifndef _WIN32
-    const int socket = platform::single_instance_lock().listening_socket();
+    const int socket = listening_socket;
     if (socket < 0)
         return;
     // The server gets its own descriptor of the guard's socket; the guard keeps holding the name.
@@ -35,6 +36,8 @@ WindowRaiser::WindowRaiser(std::function<void()> raise, QObject* parent) : QObje
         return;
     }
     connect(_server, &QLocalServer::newConnection, this, &WindowRaiser::_accept);
+#else
+    (void)listening_socket;
 #endif
 }
 
@@ -54,12 +57,13 @@ void WindowRaiser::_accept()
     }
 }
 
-bool ask_running_copy_to_raise()
+bool ask_running_copy_to_raise(int holder_connection)
 {
 #ifdef _WIN32
+    (void)holder_connection;
     return false;
 #else
-    const int connection = platform::single_instance_lock().holder_connection();
+    const int connection = holder_connection;
     if (connection < 0)
         return false;
     const int own = ::dup(connection);
@@ -75,6 +79,28 @@ bool ask_running_copy_to_raise()
         answer += socket.readAll();
     answer += socket.readAll(); // what came with the close
     return answer.startsWith(RAISED);
+#endif
+}
+
+} // namespace vx::app
+
+namespace vx::app {
+
+int guard_listening_socket()
+{
+#ifdef _WIN32
+    return -1;
+#else
+    return platform::single_instance_lock().listening_socket();
+#endif
+}
+
+int guard_holder_connection()
+{
+#ifdef _WIN32
+    return -1;
+#else
+    return platform::single_instance_lock().holder_connection();
 #endif
 }
 

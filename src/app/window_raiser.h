@@ -10,11 +10,12 @@ class QLocalServer;
 
 namespace vx::app {
 
-// In the running copy: takes the connections of later starts, calls `raise` for each and tells
-// the caller it was done. Without the guard's socket (Windows, or a guard not held) it does nothing.
+// In the running copy: takes the connections of later starts on `listening_socket` (the guard's;
+// it is duplicated, the guard keeps its own), calls `raise` for each and tells the caller it was
+// done. With no socket (-1: Windows, or a guard not held) it does nothing.
 class WindowRaiser : public QObject {
 public:
-    explicit WindowRaiser(std::function<void()> raise, QObject* parent = nullptr);
+    WindowRaiser(int listening_socket, std::function<void()> raise, QObject* parent = nullptr);
     bool listening() const;
 
 private:
@@ -23,8 +24,13 @@ private:
     QLocalServer* _server = nullptr;
 };
 
-// In a second copy: asks the running copy to show its window. True once it answered that it
-// did; false when it does not answer in time (an older copy, or one that hangs).
-bool ask_running_copy_to_raise();
+// In a second copy, over its connection to the guard's holder (duplicated, not taken): asks the
+// running copy to show its window. True once it answered that it did; false when it does not
+// answer in time (an older copy, or one that hangs) or there is no connection (-1).
+bool ask_running_copy_to_raise(int holder_connection);
+
+// The guard's sockets of this process, -1 where there is none (Windows).
+int guard_listening_socket();
+int guard_holder_connection();
 
 } // namespace vx::app

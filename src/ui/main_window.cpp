@@ -3,6 +3,7 @@
 #include "comm/meter_locked_backend.h"
 #include "ui/config_load_report.h"
 #include "ui/dialogs.h"
+#include "ui/header_fit.h"
 #include "ui/records_model.h"
 #include "ui/records_page.h"
 #include "ui/remembered_choices.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
@@ -121,10 +123,13 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
         _load_errors.push_back(error);
     }
 
-    connect(_en, &QPushButton::clicked, this, [this] { language(Language::English); });
-    connect(_zh, &QPushButton::clicked, this, [this] { language(Language::Chinese); });
+    // Only the user's own choice is remembered: a start never writes the settings.
+    connect(_en, &QPushButton::clicked, this, [this] { language(Language::English); remember_language(Language::English); });
+    connect(_zh, &QPushButton::clicked, this, [this] { language(Language::Chinese); remember_language(Language::Chinese); });
     connect(_about, &QPushButton::clicked, this, &MainWindow::show_about);
     _bind_keys();
+    // 10 points: the size the style sheet gives the column titles.
+    new HeaderFit(_page->table()->horizontalHeader(), 10.0);
     // Rows come and go: the clear and export buttons follow at once.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(_page->model(), signal, this, &MainWindow::_refresh_status);
@@ -182,7 +187,6 @@ void MainWindow::language(Language language)
             && QCoreApplication::installTranslator(texts.get()))
             _qt_texts = std::move(texts);
     }
-    remember_language(language);
     _retext();
 }
 

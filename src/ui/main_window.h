@@ -36,8 +36,8 @@ public:
     explicit MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Hands the language to the page, Qt's own dialogs and the status line, and remembers it
-    // for the next start; the window title and the language buttons stay as they are.
+    // Hands the language to the page, Qt's own dialogs and the status line; the window title
+    // and the language buttons stay as they are. The language buttons also remember it.
     void language(Language language);
     // Shows the window as the user left it last time, maximized the first time.
     void show_as_remembered();

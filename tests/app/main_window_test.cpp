@@ -5,18 +5,26 @@
 #include "support/scripted_dialogs.h"
 
 #include "sim/simulated_instrument.h"
+#include "ui/header_fit.h"
 #include "ui/main_window.h"
 #include "ui/records_model.h"
 #include "ui/records_page.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -353,6 +361,8 @@ TEST_F(MainWindowTest, enterInTheTablePressesNoButton)
 {
     hold_polls();
     window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // shortcuts act in the active window
     run(Step::Succeeds);
     window->page().read_records();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->page().reading(); }, 10000));
@@ -399,6 +409,195 @@ TEST_F(MainWindowTest, languageButtonsChangeOnlyThePagesTexts)
     EXPECT_EQ(window->page().read_button()->text(), QStringLiteral("读取测量记录"));
     EXPECT_EQ(english->text(), QStringLiteral("English"));
     EXPECT_EQ(meter->requests(), 0); // a language switch never talks to the meter
+}
+
+} // namespace
+} // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// The status line says in words what the LED shows, and more: who the meter is and why it was
+// not accepted.
+TEST_F(MainWindowTest, theStatusLineNamesTheMeterOrWhyThereIsNone)
+{
+    struct Case {
+        Step step;
+        ui::Connection state;
+        QString contains;
+    };
+    const QString serial = QString::number(sim::SIM_SERIAL_BASE + 4);
+    const std::vector<Case> cases = {
+        {Step::Absent, ui::Connection::no_meter, QStringLiteral("USB")},
+        {Step::Succeeds, ui::Connection::ready, serial},
+        {Step::Removal, ui::Connection::no_meter, QStringLiteral("USB")},
+        {Step::FailsRefused, ui::Connection::refused, MISMATCH_CN},
+    };
+    for (const Case& c : cases) {
+        run(c.step);
+        EXPECT_EQ(window->status().state, c.state) << window->status_label()->text().toStdString();
+        EXPECT_TRUE(window->status_label()->text().contains(c.contains))
+            << window->status_label()->text().toStdString();
+        EXPECT_EQ(window->status_label()->accessibleName(), window->status_label()->text());
+    }
+    // Retryable failures read as identifying until the third, which names the failure.
+    run(Step::Absent);
+    for (int i = 1; i <= 3; ++i) {
+        run(Step::FailsRetryable);
+        EXPECT_EQ(window->status().state, i < 3 ? ui::Connection::identifying : ui::Connection::refused) << i;
+    }
+    EXPECT_TRUE(window->status_label()->text().contains(KEY_INFO_CN));
+    window->language(ui::Language::English);
+    EXPECT_TRUE(window->status_label()->text().startsWith(QStringLiteral("The meter was not accepted")));
+    EXPECT_EQ(window->led()->accessibleName(), QStringLiteral("Meter not connected"));
+}
+
+TEST_F(MainWindowTest, buttonsThatCouldDoNothingAreGreyedOut)
+{
+    auto& page = window->page();
+    const auto enabled = [&] {
+        return std::vector<bool>{page.read_button()->isEnabled(), page.spectral_button()->isEnabled(),
+                                 page.clear_button()->isEnabled(), page.export_button()->isEnabled()};
+    };
+    run(Step::Absent);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false}));
+    run(Step::Succeeds);
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, false}));
+    const auto record = sim::sample_record(4, 0, 0).bytes;
+    page.append_record(protocol::Bytes(record.begin(), record.end()));
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+    run(Step::Removal);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false})) << "a removal forgets the rows";
+}
+
+// Delete on the table removes the current row at once, as its delete button does; Tab moves on.
+TEST_F(MainWindowTest, deleteRemovesTheSelectedRowWithoutAQuestionAndTabLeavesTheTable)
+{
+    hold_polls();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // shortcuts act in the active window
+    run(Step::Succeeds);
+    auto& page = window->page();
+    for (int i = 0; i < 3; ++i) {
+        const auto record = sim::sample_record(4, 0, i).bytes;
+        page.append_record(protocol::Bytes(record.begin(), record.end()));
+    }
+    page.table()->setFocus();
+    page.table()->setCurrentIndex(page.model()->index(1, 2));
+    QTest::keyClick(page.table(), Qt::Key_Delete);
+    EXPECT_EQ(page.model()->rowCount(), 2);
+    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_FALSE(page.table()->tabKeyNavigation());
+    EXPECT_FALSE(page.table()->accessibleName().isEmpty());
+}
+
+TEST_F(MainWindowTest, shortcutsPressTheButtonsOnlyWhenTheyCanAct)
+{
+    hold_polls();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // shortcuts act in the active window
+    run(Step::Succeeds);
+    auto& page = window->page();
+    const auto record = sim::sample_record(4, 0, 0).bytes;
+    page.append_record(protocol::Bytes(record.begin(), record.end()));
+    QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); // clear: asks first
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(page.language(), ui::Language::English);
+    QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
+    EXPECT_EQ(page.language(), ui::Language::Chinese);
+}
+
+// Qt's own buttons follow the language, and the user's choice is there at the next start.
+TEST_F(MainWindowTest, theChosenLanguageReachesQtsDialogsAndIsRememberedForTheNextStart)
+{
+    const auto qt_cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const auto button = [this](const QString& text) {
+        for (QPushButton* candidate : window->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            if (candidate->text() == text)
+                return candidate;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    QTest::mouseClick(button(QStringLiteral("中文")), Qt::LeftButton);
+    EXPECT_EQ(window->page().language(), ui::Language::Chinese);
+    EXPECT_EQ(qt_cancel(), QStringLiteral("取消"));
+    QTest::mouseClick(button(QStringLiteral("English")), Qt::LeftButton);
+    EXPECT_EQ(qt_cancel(), QStringLiteral("Cancel"));
+
+    window = std::make_unique<ui::MainWindow>(meter->backend());
+    EXPECT_EQ(window->page().language(), ui::Language::English);
+    window->language(ui::Language::Chinese); // not the user's choice: not remembered
+    window = std::make_unique<ui::MainWindow>(meter->backend());
+    EXPECT_EQ(window->page().language(), ui::Language::English);
+}
+
+TEST_F(MainWindowTest, theWindowComesBackWhereItWasClosed)
+{
+    hold_polls();
+    window->show_as_remembered();
+    EXPECT_TRUE(window->isMaximized()) << "the first start fills the screen";
+    window->showNormal();
+    window->setGeometry(40, 50, 1180, 640);
+    window->close();
+    window = std::make_unique<ui::MainWindow>(meter->backend());
+    hold_polls();
+    window->show_as_remembered();
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), QSize(1180, 640));
+}
+
+TEST(MeterNodeAccess, onlyADeviceNodeThatExistsButCannotBeOpenedCountsAsDenied)
+{
+    EXPECT_FALSE(ui::node_access_denied({}));
+    EXPECT_FALSE(ui::node_access_denied({"/dev/null"}));
+    EXPECT_FALSE(ui::node_access_denied({"/nonexistent/hidraw9", "sim:0"})) << "gone or not a node";
+    EXPECT_FALSE(ui::node_access_denied({VX_SOURCE_DIR "/README.md"})) << "a regular file is no meter";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may open any node";
+    EXPECT_TRUE(ui::node_access_denied({"/dev/null", "/dev/mem"}));
+}
+
+} // namespace
+} // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// Column titles get a smaller font when the columns are narrow, never a clipped first letter.
+TEST(HeaderFit, titlesShrinkToFitNarrowColumnsAndStayFullSizeInWideOnes)
+{
+    qt_app();
+    QStandardItemModel model(1, 15);
+    for (int column = 0; column < 15; ++column)
+        model.setHeaderData(column, Qt::Horizontal, QStringLiteral("Temperature\n(°C)"));
+    QTableView table;
+    table.setModel(&model);
+    table.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    new ui::HeaderFit(table.horizontalHeader(), 10.0);
+
+    for (const int width : {2400, 1300, 400}) {
+        table.resize(width, 300);
+        table.show();
+        QCoreApplication::processEvents();
+        const qreal size = ui::HeaderFit::fitting_point_size(*table.horizontalHeader(), 10.0);
+        QFont font = table.horizontalHeader()->font();
+        font.setPointSizeF(size);
+        const bool fits = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Temperature"))
+                          <= table.horizontalHeader()->sectionSize(0);
+        if (width == 2400) {
+            EXPECT_EQ(size, 10.0);
+        } else if (width == 1300) {
+            EXPECT_LT(size, 10.0);
+            EXPECT_TRUE(fits);
+        } else {
+            EXPECT_EQ(size, 7.0) << "no smaller than legible";
+        }
+        EXPECT_TRUE(table.horizontalHeader()->styleSheet().contains(QString::number(size) + QStringLiteral("pt")))
+            << table.horizontalHeader()->styleSheet().toStdString();
+    }
 }
 
 } // namespace

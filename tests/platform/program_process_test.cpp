@@ -114,6 +114,7 @@ protected:
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_RUNTIME_DIR", qstring(runtime));
+        environment.insert("XDG_CONFIG_HOME", qstring(root / "config")); // remembered choices stay here
         if (adjust) {
             adjust(environment);
         }
