@@ -282,10 +282,11 @@ void MainWindow::_initialization_failed(const InitializationError& error)
 void MainWindow::_meter_in_use(const std::string& holder)
 {
     _disconnect();
+    const QString why = qtext(&Texts::meter_in_use, _page->language()) + QString::fromStdString(holder);
+    _set_connection(ConnectionStatus::refused_for(why));
     if (!_in_use_notified) {
         _in_use_notified = true;
-        msg(this, _page->language(),
-            qtext(&Texts::meter_in_use, _page->language()) + QString::fromStdString(holder));
+        msg(this, _page->language(), why);
     }
 }
 
