@@ -12,15 +12,40 @@
 
 namespace vx::colour {
 
+namespace {
+
+// The light's tristimulus values, or nothing for a spectrum that gives no figure.
+std::optional<Tristimulus> usable_tristimulus(std::span<const double> values, GridSpectrum& light)
+{
+    if (values.size() != METER_POINTS || !std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+        return std::nullopt;
+    light = rebuild_from_meter(values);
+    const Tristimulus t = tristimulus(light);
+    if (!(t.Y > 0.0) || !(t.X + t.Y + t.Z > 0.0))
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+std::optional<Chromaticity> chromaticity(std::span<const double> values)
+{
+    GridSpectrum light;
+    const auto t = usable_tristimulus(values, light);
+    if (!t)
+        return std::nullopt;
+    const Xy xy = xy_of(*t);
+    return Chromaticity{xy.x, xy.y};
+}
+
 SpectrumMetrics spectrum_metrics(std::span<const double> values, std::optional<double> illuminance_lx)
 {
     SpectrumMetrics m;
-    if (values.size() != METER_POINTS || !std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); }))
+    GridSpectrum light;
+    const auto usable = usable_tristimulus(values, light);
+    if (!usable)
         return m;
-    const GridSpectrum light = rebuild_from_meter(values);
-    const Tristimulus t = tristimulus(light);
-    if (!(t.Y > 0.0) || !(t.X + t.Y + t.Z > 0.0))
-        return m;
+    const Tristimulus& t = *usable;
 
     const Xy xy = xy_of(t);
     const Uv uv_prime = uv1976_of(t);

@@ -24,4 +24,11 @@ struct SpectrumMetrics {
 // no figure at all.
 SpectrumMetrics spectrum_metrics(std::span<const double> meter_values, std::optional<double> illuminance_lx = {});
 
+// The CIE 1931 (x, y) alone, as spectrum_metrics gives it, at a fraction of the cost (for a
+// diagram of thousands of records).
+struct Chromaticity {
+    double x, y;
+};
+std::optional<Chromaticity> chromaticity(std::span<const double> meter_values);
+
 } // namespace vx::colour

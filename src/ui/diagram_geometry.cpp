@@ -68,9 +68,8 @@ std::vector<Mark> marks_of(const SpectrumCurves& curves)
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (!chart::is_shown(curves[i]))
             continue;
-        const colour::SpectrumMetrics m = colour::spectrum_metrics(curves[i].values);
-        if (m.x && m.y)
-            marks.push_back({QPointF(*m.x, *m.y), chart::curve_colour(static_cast<int>(i))});
+        if (const auto xy = colour::chromaticity(curves[i].values))
+            marks.push_back({QPointF(xy->x, xy->y), chart::curve_colour(static_cast<int>(i))});
     }
     return marks;
 }

@@ -40,7 +40,7 @@ void SpectrumColourView::show_curves(const SpectrumCurves& curves, const std::ve
 {
     _diagram->set_curves(curves);
     std::vector<FiguresColumn> columns;
-    for (std::size_t i = 0; i < curves.size(); ++i) {
+    for (std::size_t i = 0; i < curves.size() && columns.size() < MAX_FIGURE_COLUMNS; ++i) {
         if (!chart::is_shown(curves[i]))
             continue;
         const CurveRecord record = i < records.size() ? records[i] : CurveRecord{QString::number(i + 1), {}, {}, {}};

@@ -31,7 +31,9 @@ public:
     SpectrumColourView(records::Language language, QWidget& chart, QWidget* parent = nullptr);
 
     // The owner's curve list (drawn by reference, as the chart does) and, in the same order,
-    // what each curve's record adds. Call again after every change of the list.
+    // what each curve's record adds. Call again after every change of the list. The figures
+    // table lists the first MAX_FIGURE_COLUMNS shown curves; the diagram marks every one.
+    static constexpr std::size_t MAX_FIGURE_COLUMNS = 20;
     void show_curves(const SpectrumCurves& curves, const std::vector<CurveRecord>& records);
 
     ChromaticityDiagram& diagram() { return *_diagram; }

@@ -55,6 +55,12 @@ TEST_F(ColourView, ListsTheFiguresOfEveryShownCurveUnderItsRecordsTitle)
     curves[2].visible = false;
     view.show_curves(curves, {{"1", {}, {}, {}}, {"2", {}, {}, {}}, {"5", {}, {}, {}}});
     EXPECT_EQ(model.columnCount(), 1);
+
+    // Thousands of records: the table lists the first shown ones, the diagram marks them all.
+    const SpectrumCurves many(500, SpectrumCurve{std::vector<double>(31, 1.0), true, {}});
+    view.show_curves(many, {});
+    EXPECT_EQ(static_cast<std::size_t>(model.columnCount()), SpectrumColourView::MAX_FIGURE_COLUMNS);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "1");
 }
 
 TEST_F(ColourView, SavesTheChartOrTheDiagramWhereTheUserChooses)

@@ -182,3 +182,17 @@ TEST(SpectrumFigures, EveryFigureThatLooksBeyondTheMeasuredRangeIsAnEstimate)
     EXPECT_FALSE(estimate_note().cn.empty());
     EXPECT_FALSE(estimate_note().en.empty());
 }
+
+TEST(SpectrumFigures, TheQuickChromaticityIsTheFiguresOwn)
+{
+    for (const std::vector<double>& values :
+         {flat(1.0), spike_at(550), bell(600, 30), test::as_meter_stores(test::ILLUMINANT_A)}) {
+        const SpectrumMetrics m = spectrum_metrics(values);
+        const auto xy = chromaticity(values);
+        ASSERT_TRUE(xy && m.x && m.y);
+        EXPECT_EQ(xy->x, *m.x);
+        EXPECT_EQ(xy->y, *m.y);
+    }
+    EXPECT_FALSE(chromaticity(flat(0.0)));
+    EXPECT_FALSE(chromaticity(std::vector<double>(30, 1.0)));
+}
