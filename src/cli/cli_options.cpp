@@ -74,8 +74,8 @@ void check(const CliOptions& options, bool output_given, const std::optional<Fil
         throw UsageError("no command given (list, info or download)");
     }
     if (options.command != Command::download) {
-        if (output_given || format_given || options.spectrum) {
-            throw UsageError("-o, --format and --spectrum belong to the download command");
+        if (output_given || format_given || options.spectrum || options.metrics) {
+            throw UsageError("-o, --format, --spectrum and --metrics belong to the download command");
         }
         return;
     }
@@ -110,6 +110,8 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
             options.quiet = true;
         } else if (option == "--spectrum") {
             options.spectrum = true;
+        } else if (option == "--metrics") {
+            options.metrics = true;
         } else if (option == "-o" || option == "--output") {
             options.output = reader.value_of(option, attached);
             output_given = true;
@@ -152,6 +154,9 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
                              "\": name it .xls, .xlsx, .csv or .json, or give --format");
         }
         options.format = *format;
+        if (options.metrics && options.format != FileFormat::csv && options.format != FileFormat::json) {
+            throw UsageError("--metrics goes with csv or json; the .xls and .xlsx tables keep their columns");
+        }
     }
     return options;
 }
@@ -172,6 +177,10 @@ Options:
                         once the new one is complete
   --format FORMAT       xls, xlsx, csv or json; by default the suffix of FILE decides
   --spectrum            write the spectral table (400-700 nm) instead of the records table
+  --metrics             csv or json: add each spectrum's colour figures (x, y, u', v', CCT, Duv,
+                        peak, blue/green/red photon shares, melanopic DER and EDI, Ra, R9);
+                        figures marked with an approximate sign are estimates, because the
+                        meter records 400-700 nm only
   --language zh|en      language of titles and texts (default zh, as the window starts)
   --simulate [FAMILY]   use a simulated meter of model family 1-6 (default 4) instead of USB
   -q, --quiet           no progress and no summary; failures are still reported

@@ -19,6 +19,7 @@ struct CliOptions {
     exports::FileFormat format = exports::FileFormat::xls;
     records::Language language = records::FIRST_LANGUAGE;
     bool spectrum = false;                  // download: the spectral table instead of the records
+    bool metrics = false;                   // download: each spectrum's colour figures too (CSV, JSON)
     std::optional<int> simulate;            // the simulated meter of this family instead of USB
     bool quiet = false;
     bool help = false;

@@ -6,6 +6,9 @@
 #include "cli/interrupt_watch.h"
 #include "cli/meter_connection.h"
 #include "cli/progress_display.h"
+#include "colour/figure_json.h"
+#include "colour/figure_sheet.h"
+#include "colour/record_figures.h"
 #include "export/export_error.h"
 #include "export/records_json.h"
 #include "export/save_sheet.h"
@@ -60,6 +63,21 @@ records::RecordSet read(MeterConnection& meter, const records::Identification& f
     }
 }
 
+// Each record's colour figures as the CSV's last columns, and the sentence on estimates as the
+// title of one more column.
+void append_figures(records::Sheet& sheet, const records::RecordSet& set, const CommandContext& context)
+{
+    std::vector<colour::SpectrumMetrics> metrics;
+    for (const records::Record& record : set.records) {
+        metrics.push_back(colour::record_metrics(set, record, context.tables.units));
+    }
+    colour::append_figure_columns(sheet, metrics, context.options.language);
+    sheet.header.emplace_back(colour::in_language(colour::estimate_note(), context.options.language));
+    for (auto& row : sheet.rows) {
+        row.push_back({});
+    }
+}
+
 void write(const records::RecordSet& set, const CommandContext& context)
 {
     const CliOptions& options = context.options;
@@ -70,14 +88,23 @@ void write(const records::RecordSet& set, const CommandContext& context)
     };
     try {
         if (options.format == exports::FileFormat::json) {
+            exports::RecordMembers figures;
+            if (options.metrics) {
+                figures = [&](const records::Record& record) {
+                    return colour::figure_json_member(colour::record_metrics(set, record, context.tables.units),
+                                                      options.language);
+                };
+            }
             exports::write_records_json(set, context.tables.units, options.language,
                                         options.spectrum ? exports::JsonTable::spectrum : exports::JsonTable::records,
-                                        options.output, stop_when_interrupted);
+                                        options.output, stop_when_interrupted, figures);
             return;
         }
-        const records::Sheet sheet = options.spectrum
-                                         ? records::spectrum_sheet(set, context.tables.units, options.language)
-                                         : records::records_sheet(set, context.tables.units, options.language);
+        records::Sheet sheet = options.spectrum ? records::spectrum_sheet(set, context.tables.units, options.language)
+                                                : records::records_sheet(set, context.tables.units, options.language);
+        if (options.metrics) {
+            append_figures(sheet, set, context);
+        }
         exports::save_sheet(sheet, options.output, options.format, stop_when_interrupted);
     } catch (const exports::ExportError& failure) {
         if (InterruptWatch::requested()) {
@@ -101,11 +128,11 @@ int run_download(const CommandContext& context)
     MeterConnection meter(context.backend);
     meter.open();
     const records::Identification found = identify(meter, context);
-    if (context.options.spectrum) {
+    if (context.options.spectrum || context.options.metrics) {
         refuse_without_spectrum(*found.family, found.mode);
     }
     const records::RecordSet set = read(meter, found, context);
-    if (context.options.spectrum) {
+    if (context.options.spectrum || context.options.metrics) {
         refuse_without_spectrum(*set.family, set.mode); // the mode may have changed since
     }
     const double read_seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -201,7 +201,8 @@ std::string json_string(std::string_view text)
 }
 
 void write_records_json(const RecordSet& set, const config::UnitCatalogue& units, Language language, JsonTable table,
-                        const std::filesystem::path& file, const WriteProgress& progress)
+                        const std::filesystem::path& file, const WriteProgress& progress,
+                        const RecordMembers& more_members)
 {
     try {
         const RecordWriter writer(set, units, language);
@@ -210,6 +211,9 @@ void write_records_json(const RecordSet& set, const config::UnitCatalogue& units
             for (std::size_t i = 0; i < set.records.size(); ++i) {
                 pending += i == 0 ? "\n" : ",\n";
                 writer.append(pending, set.records[i], table);
+                if (more_members) {
+                    pending.insert(pending.size() - 1, "," + more_members(set.records[i])); // before the '}'
+                }
                 if (pending.size() >= FLUSH_AT) {
                     flush(pending, out);
                 }

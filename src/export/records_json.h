@@ -11,6 +11,7 @@
 #include "records/record_set.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,15 @@ namespace vx::exports {
 
 enum class JsonTable { records, spectrum };
 
+// More members of a record's object (e.g. its colour figures), written after the others; each
+// call returns them without a leading comma.
+using RecordMembers = std::function<std::string(const records::Record&)>;
+
 // Replaces `file` only once the whole array is written; throws ExportError and leaves `file` as
 // it was on any failure.
 void write_records_json(const records::RecordSet& set, const config::UnitCatalogue& units, records::Language language,
-                        JsonTable table, const std::filesystem::path& file, const WriteProgress& progress = {});
+                        JsonTable table, const std::filesystem::path& file, const WriteProgress& progress = {},
+                        const RecordMembers& more_members = {});
 
 // The key of a column: its English title in lower case, runs of other characters as one "_"
 // ("Flic Freq" -> "flic_freq").

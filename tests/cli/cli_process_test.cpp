@@ -158,6 +158,10 @@ TEST_F(CliProcess, everyOutcomeHasItsExitStatusAndTheWindowsText)
          false},
         {"no spectrum", {"--meter-family", "6"}, {"download", "--spectrum", "-o", "out.csv"}, 3, "keeps no spectrum",
          false},
+        {"figures of a meter without spectra", {"--meter-family", "6"}, {"download", "--metrics", "-o", "out.csv"}, 3,
+         "keeps no spectrum", false},
+        {"figures in an .xls", {}, {"download", "--metrics", "-o", "out.xls"}, 1, "--metrics goes with csv or json",
+         false},
         {"key information", {"--meter-fault", "bad-crc:key-info"}, {"--language", "en", "info"}, 4, "(CRC mismatch)",
          false},
         {"units", {"--meter-fault", "bad-crc:units"}, {"--language", "en", "download", "-o", "out.csv"}, 4,
@@ -219,6 +223,36 @@ TEST_F(CliProcess, jsonCarriesTheNumbersAndNamedSentinelsOfTheTableInBothForms)
         EXPECT_EQ(result.status, 0) << result.out << result.err;
         EXPECT_EQ(result.out, "ok 30\n");
     }
+}
+
+TEST_F(CliProcess, metricsAddEachSpectrumsColourFiguresToCsvAndJson)
+{
+    ASSERT_EQ(cli({"--meter-records", "5"}, {"--language", "en", "download", "--metrics", "-o", "m.csv"}).status, 0);
+    ASSERT_EQ(cli({"--meter-records", "5"}, {"--language", "en", "download", "--metrics", "-o", "m.json"}).status, 0);
+    const std::string csv = bytes_of(work / "m.csv");
+    const std::string header = csv.substr(0, csv.find('\n'));
+    EXPECT_NE(header.find(",≈ CCT (K),≈ Duv,Peak wavelength (nm),"), std::string::npos) << header;
+    EXPECT_NE(header.find(",Narrow lines,\"≈ Estimate: the meter records the spectrum from 400 to 700 nm only"),
+              std::string::npos)
+        << header;
+
+    // Every record's figures in the JSON, numbers where the CSV has them.
+    QProcess check;
+    start(check, VX_PYTHON3,
+          {"-c",
+           "import csv, json, sys\n"
+           "records = json.load(open(sys.argv[1], encoding='utf-8'))\n"
+           "rows = list(csv.reader(open(sys.argv[2], encoding='utf-8-sig', newline='')))\n"
+           "column = rows[0].index('\u2248 CCT (K)')\n"
+           "for record, row in zip(records, rows[1:]):\n"
+           "    cct = record['metrics']['figures']['cct_k']\n"
+           "    assert cct['estimate'] and cct['unit'] == 'K', cct\n"
+           "    assert '%.0f' % cct['value'] == row[column], (cct, row[column])\n"
+           "print('ok', len(records))\n",
+           (work / "m.json").string(), (work / "m.csv").string()},
+          environment());
+    const Finished result = finish(check);
+    EXPECT_EQ(result.out, "ok 5\n") << result.err;
 }
 
 TEST_F(CliProcess, ctrlCInTheMiddleOfADownloadLeavesNoFileAndTheOldOneAsItWas)
