@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -557,7 +558,15 @@ TEST(MeterNodeAccess, onlyADeviceNodeThatExistsButCannotBeOpenedCountsAsDenied)
     EXPECT_FALSE(ui::node_access_denied({VX_SOURCE_DIR "/README.md"})) << "a regular file is no meter";
     if (::geteuid() == 0)
         GTEST_SKIP() << "root may open any node";
-    EXPECT_TRUE(ui::node_access_denied({"/dev/null", "/dev/mem"}));
+    // A node of this machine that we may not read and write stands in for an unconfigured meter.
+    for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
+        const std::string path = entry.path().string();
+        if (entry.is_character_file() && ::access(path.c_str(), R_OK | W_OK) != 0) {
+            EXPECT_TRUE(ui::node_access_denied({"/dev/null", path})) << path;
+            return;
+        }
+    }
+    GTEST_SKIP() << "no device node here is closed to us";
 }
 
 } // namespace
