@@ -1,6 +1,7 @@
 // The spectral-data button's dialog.
 #include "ui/records_page.h"
 
+#include "ui/remembered_choices.h"
 #include "ui/spectrum_dialog.h"
 
 #include <QPointer>
@@ -16,7 +17,11 @@ void RecordsPage::open_spectrum()
     QPointer<SpectrumDialog> dialog =
         new SpectrumDialog(_device, _connected, *_family, _mode, _unit_numbers, _units, _language, this);
     dialog->set_clock(_now);
+    if (const QSize size = remembered_spectral_size(); size.isValid())
+        dialog->resize(size); // as the user left it; the first time, the dialog's own size
     dialog->exec();
+    if (dialog)
+        remember_spectral_size(dialog->size());
     delete dialog.data();
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 const QString LANGUAGE_KEY = QStringLiteral("language");
 const QString GEOMETRY_KEY = QStringLiteral("window/geometry");
+const QString SPECTRAL_SIZE_KEY = QStringLiteral("spectral/size");
 const QString EXPORT_FOLDER_KEY = QStringLiteral("export/folder");
 
 } // namespace
@@ -37,6 +38,16 @@ QByteArray remembered_window_geometry()
 void remember_window_geometry(const QByteArray& geometry)
 {
     QSettings().setValue(GEOMETRY_KEY, geometry);
+}
+
+QSize remembered_spectral_size()
+{
+    return QSettings().value(SPECTRAL_SIZE_KEY).toSize();
+}
+
+void remember_spectral_size(const QSize& size)
+{
+    QSettings().setValue(SPECTRAL_SIZE_KEY, size);
 }
 
 QString export_folder()

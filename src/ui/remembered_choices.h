@@ -4,6 +4,7 @@
 #include "ui/ui_texts.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,10 @@ void remember_language(Language language);
 
 QByteArray remembered_window_geometry();
 void remember_window_geometry(const QByteArray& geometry);
+
+// The spectral dialog's size when it was last closed; invalid before.
+QSize remembered_spectral_size();
+void remember_spectral_size(const QSize& size);
 
 // The folder the last export went to; the user's documents (or home) folder before any export,
 // or when that folder is gone.

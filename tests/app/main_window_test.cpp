@@ -10,7 +10,9 @@
 #include "ui/records_model.h"
 #include "ui/records_page.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -607,6 +609,33 @@ TEST(HeaderFit, titlesShrinkToFitNarrowColumnsAndStayFullSizeInWideOnes)
         EXPECT_TRUE(table.horizontalHeader()->styleSheet().contains(QString::number(size) + QStringLiteral("pt")))
             << table.horizontalHeader()->styleSheet().toStdString();
     }
+}
+
+} // namespace
+} // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST_F(MainWindowTest, theSpectralDialogOpensAtTheSizeItWasClosedAt)
+{
+    hold_polls();
+    run(Step::Succeeds);
+    QSize opened_at;
+    const auto while_open = [&](const QSize& resize_to) {
+        QTimer::singleShot(0, [&opened_at, resize_to] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened_at = dialog->size();
+            dialog->resize(resize_to);
+            dialog->reject();
+        });
+    };
+    while_open(QSize(1010, 620));
+    window->page().open_spectrum();
+    while_open(QSize(1100, 700));
+    window->page().open_spectrum();
+    EXPECT_EQ(opened_at, QSize(1010, 620));
 }
 
 } // namespace
