@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,11 @@ struct FakeHid {
     std::optional<int> write_result; // overrides the byte count a write reports
     std::deque<InputReport> input;   // reports waiting in the host's queue
     std::deque<std::vector<InputReport>> replies; // each write releases the next batch into `input`
+    // When set, answers each written report; its reports are queued before any scripted batch.
+    std::function<std::vector<InputReport>(ByteView report)> respond;
+    // A read that would wait on an empty queue fails at once instead, so a silent device ends an
+    // exchange without real waiting (the fuzz targets).
+    bool dry_read_fails = false;
     std::vector<Bytes> output;       // every report written, in order
     // What happened.
     std::vector<std::string> opened_paths;
@@ -86,6 +92,8 @@ public:
         if (_hid->read_fails)
             return -1;
         if (_hid->input.empty()) {
+            if (timeout_ms > 0 && _hid->dry_read_fails)
+                return -1;
             // A short nap instead of the full wait keeps time-out tests quick but not spinning.
             if (timeout_ms > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -102,6 +110,10 @@ public:
     int write(std::span<const std::uint8_t> report) override
     {
         _hid->output.emplace_back(report.begin(), report.end());
+        if (_hid->respond) {
+            for (auto& r : _hid->respond(report))
+                _hid->input.push_back(std::move(r));
+        }
         if (!_hid->replies.empty()) {
             for (auto& r : _hid->replies.front())
                 _hid->input.push_back(std::move(r));
