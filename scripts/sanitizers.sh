@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# The threaded tests again under ThreadSanitizer, the GUI lifetime tests under AddressSanitizer.
+# The whole test suite again under AddressSanitizer + UndefinedBehaviorSanitizer, and the
+# threaded tests (label tsan) under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-for san in thread address; do
-  label=$([ $san = thread ] && echo tsan || echo asan)
-  dir=build-$san
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DVX_WERROR=ON -DVX_SANITIZE=$san -DVX_BUILD_BENCH=OFF \
-        -DCMAKE_CXX_COMPILER=clang++
-  cmake --build "$dir" -j"$jobs"
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ASAN_OPTIONS="detect_leaks=0" \
-    ctest --test-dir "$dir" --output-on-failure -j"$jobs" -L "$label" --no-tests=ignore
-done
+
+cmake -S . -B build-address -DCMAKE_BUILD_TYPE=Debug -DVX_WERROR=ON -DVX_SANITIZE=address,undefined \
+      -DVX_BUILD_BENCH=OFF -DCMAKE_CXX_COMPILER=clang++
+cmake --build build-address -j"$jobs"
+# Qt keeps some allocations until exit on purpose, so leaks are not counted.
+ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir build-address --output-on-failure -j"$jobs"
+
+cmake -S . -B build-thread -DCMAKE_BUILD_TYPE=Debug -DVX_WERROR=ON -DVX_SANITIZE=thread -DVX_BUILD_BENCH=OFF \
+      -DCMAKE_CXX_COMPILER=clang++
+cmake --build build-thread -j"$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build-thread --output-on-failure -j"$jobs" -L tsan --no-tests=ignore
