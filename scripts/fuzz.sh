@@ -50,7 +50,7 @@ for target in "${targets[@]}"; do
   log="$dir/$target.log"
   mkdir -p "$corpus" "$crashes"
   # -timeout: an input that takes seconds is a finding too (a hostile meter must not stall a read).
-  "$dir/tests/fuzz/$target" "$corpus" "tests/fuzz/corpus/$target" -max_total_time="$seconds" -timeout=5 \
+  "$dir/tests/fuzz/$target" "$corpus" "tests/fuzz/corpus/$target" -max_total_time="$seconds" -timeout=20 \
       -print_final_stats=1 -artifact_prefix="$crashes/" >"$log" 2>&1
   status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")

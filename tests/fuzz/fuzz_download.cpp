@@ -1,10 +1,11 @@
 // A whole record read (units, mode, count, records and names) by the real ReadWorker,
 // SpectralDevice and LinkerUSB against a hostile device that answers every request as the
-// fuzz input says. Once the input is used up the device fails its next read at once, so an
-// input never waits for a time-out and a long announced count ends with the input.
+// fuzz input says, then the result turned into a record set as the window does. Once the input
+// is used up the device fails its next read at once, so an input never waits for a time-out and
+// a long announced count ends with the input.
 //
-// Input: byte 0 picks the family (modulo 8, so 0 and 7 stand for unknown ones) and, in bit 3,
-// a key-information query first; byte 1 is the progress step at which the user cancels (0:
+// Input: byte 0 picks the family profile (bits 0-2, modulo the profiles) and, in bit 3, a
+// key-information query first; byte 1 is the progress step at which the user cancels (0:
 // never). Then, for each request, a control byte and what it asks for:
 //   bits 0-2  0-3 a well-formed reply: the request's header echoed, its data, a right CRC;
 //             4 the same with one byte changed (position, xor mask); 5 raw bytes (count, bytes);
@@ -15,16 +16,18 @@
 //   bit 5     the reply comes twice, the copy arriving late
 //
 // Whatever it says, the read ends with one result or one failure and then `finished`; a result
-// holds what the progress promised; a failure names its stage and has a transport, protocol or
-// cancel failure in its cause chain.
+// holds what the progress promised and becomes a record set unless its mode has no layout; a
+// failure names its stage, has a transport, protocol or cancel failure in its cause chain, and
+// has a message for the user unless it was a cancel.
 #include "comm/linker_usb.h"
-#include "core/read_work.h"
 #include "core/read_worker.h"
 #include "core/spectral_device.h"
 #include "fuzz_input.h"
 #include "protocol/frame.h"
 #include "protocol/memory_command.h"
 #include "protocol/queries.h"
+#include "records/family_profiles.h"
+#include "records/read.h"
 #include "tests/comm/fake_hid.h"
 
 #include <cstdlib>
@@ -154,24 +157,25 @@ struct Observed {
     bool cancel_requested = false;
 };
 
-bool valid_stage(const std::string& stage, int ui_index)
+bool valid_stage(const std::string& stage, const records::FamilyProfile& family)
 {
-    return stage == "units" || stage == "count" || stage == "records" || (stage == "mode" && (ui_index == 1 || ui_index == 4));
+    return stage == "units" || stage == "count" || stage == "records" || (stage == "mode" && family.has_mode());
 }
 
-void check_failure(const Observed& seen, int ui_index)
+void check_failure(const Observed& seen, const records::FamilyProfile& family)
 {
     const std::exception_ptr& failure = seen.failure;
     const bool cancelled = has_in_chain<core::ReadCancelled>(failure);
     require(!cancelled || seen.cancel_requested);
+    require(records::read_failure_text(failure).has_value() == !cancelled);
     try {
         std::rethrow_exception(failure);
     } catch (const core::ReadStageError& error) {
-        require(valid_stage(error.stage(), ui_index));
+        require(valid_stage(error.stage(), family));
         require(cancelled || has_in_chain<comm::CommunicationError>(failure) || has_in_chain<ProtocolError>(failure));
         // Only the name stage of a named family wraps its failure as a name failure.
         if (has_in_chain<core::RecordNameError>(failure))
-            require(error.stage() == "records" && protocol::is_named_family(ui_index));
+            require(error.stage() == "records" && family.keeps_names());
     } catch (const core::ReadCancelled&) {
         require(seen.cancel_requested);
     } catch (...) {
@@ -179,26 +183,40 @@ void check_failure(const Observed& seen, int ui_index)
     }
 }
 
-void check_result(const Observed& seen, int ui_index)
+void check_result(const Observed& seen, const records::FamilyProfile& family)
 {
     const core::ReadResult& result = *seen.result;
     require(!seen.cancel_requested);
     require(result.unit_numbers.size() == protocol::UNIT_COUNT);
-    if (ui_index != 1 && ui_index != 4)
+    if (!family.has_mode())
         require(result.mode == 0);
     const std::size_t count = result.records.size();
     for (const auto& record : result.records)
         require(record.size() == protocol::RECORD_SIZE);
-    require(result.names.size() == (protocol::is_named_family(ui_index) ? count : 0));
+    require(result.names.size() == (family.keeps_names() ? count : 0));
     for (const auto& name : result.names)
         require(name.size() <= 2 * protocol::NAME_LENGTH);
     // Progress ran 1, 2, ... up to the total that `count` records need, one call per block.
     const auto blocks = [](std::uint64_t bytes) { return static_cast<qint64>((bytes + 255) / 256); };
     const qint64 total = blocks(count * protocol::RECORD_SIZE)
-        + (protocol::is_named_family(ui_index) ? blocks(count * protocol::NAME_SLOT_SIZE) : 0);
+        + (family.keeps_names() ? blocks(count * protocol::NAME_SLOT_SIZE) : 0);
     require(seen.progress.size() == static_cast<std::size_t>(total));
     for (std::size_t i = 0; i < seen.progress.size(); ++i)
         require(seen.progress[i] == std::make_pair(static_cast<qint64>(i + 1), total));
+
+    // As the window takes it: every record decoded in order with its name, or no layout for the mode.
+    static const config::ProbeTable probes{{"00000001", "KR-20"}, {"0000FFFF", "UV"}};
+    const records::Identification instrument{{}, &family, result.unit_numbers, result.mode};
+    try {
+        const records::RecordSet set = records::record_set_of(instrument, result, probes);
+        require(set.records.size() == count);
+        for (std::size_t i = 0; i < count; ++i) {
+            require(set.records[i].number == i + 1);
+            require(set.records[i].name == (family.keeps_names() ? result.names[i] : std::string()));
+        }
+    } catch (const records::InitializationError&) {
+        require(family.find_mode(result.mode) == nullptr);
+    }
 }
 
 } // namespace
@@ -207,7 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzInput input(data, size);
     const std::uint8_t selector = input.byte();
-    const int ui_index = selector % 8;
+    const auto families = records::family_profiles();
+    const records::FamilyProfile& family = families[(selector & 0x07) % families.size()];
     const std::size_t cancel_at = input.byte();
 
     auto backend = std::make_shared<comm::test::FakeHidBackend>();
@@ -226,7 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    core::ReadWorker worker(core::make_read_work(device, ui_index));
+    core::ReadWorker worker(records::read_work(device, family));
     Observed seen;
     const auto* carrier = worker.read_signals();
     QObject::connect(carrier, &core::ReadSignals::result, [&](const core::ReadResult& result) {
@@ -252,8 +271,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     require(seen.finished == 1 && seen.results + seen.failures == 1);
     if (seen.result)
-        check_result(seen, ui_index);
+        check_result(seen, family);
     else
-        check_failure(seen, ui_index);
+        check_failure(seen, family);
     return 0;
 }

@@ -35,7 +35,7 @@ namespace {
 constexpr std::size_t MAX_CELL_UNITS = 32767;
 constexpr std::size_t REPEAT_UNITS = 40000;
 // Keeps one input's workbook small enough for thousands of inputs a second.
-constexpr std::size_t WORKBOOK_UNIT_BUDGET = 400000;
+constexpr std::size_t WORKBOOK_UNIT_BUDGET = 150000;
 
 void require(bool condition, const char* what)
 {

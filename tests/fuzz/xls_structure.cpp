@@ -1,7 +1,6 @@
 #include "xls_structure.h"
 
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -325,7 +324,10 @@ std::vector<SheetRead> read_xls_structure(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     expect(static_cast<bool>(in), "file cannot be opened");
-    CompoundFile container(Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    Bytes bytes(std::filesystem::file_size(file));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    expect(static_cast<bool>(in), "file cannot be read");
+    CompoundFile container(std::move(bytes));
     const Bytes stream = container.stream(u"Workbook");
 
     const std::vector<Record> globals = substream_at(stream, 0, 0x0005);
