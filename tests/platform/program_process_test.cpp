@@ -29,6 +29,17 @@ constexpr const char* GUARD_NAME = "Terovask_Vantrollix_V1_03";
 constexpr uid_t NOBODY = 65534;
 constexpr rlim_t RUNAWAY_MEMORY_BOUND = rlim_t{4} << 30;
 
+// AddressSanitizer reserves terabytes of address space for its shadow memory at start, so an
+// address-space bound would stop a sanitized copy before it runs; the sanitizer's own bound on
+// resident memory takes its place there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+constexpr bool ADDRESS_SANITIZER = __has_feature(address_sanitizer);
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
 // Set by main: the copies started here run in a network namespace of their own.
 bool private_network = false;
 
@@ -118,13 +129,20 @@ protected:
         if (adjust) {
             adjust(environment);
         }
+        // A copy that reads without end fails at this bound instead of taking the machine's memory.
+        if (ADDRESS_SANITIZER) {
+            const QString options = environment.value("ASAN_OPTIONS");
+            environment.insert("ASAN_OPTIONS", (options.isEmpty() ? "" : options + ":") + "hard_rss_limit_mb="
+                                                   + QString::number(RUNAWAY_MEMORY_BOUND >> 20));
+        }
         auto& process = *processes.emplace_back(std::make_unique<QProcess>());
         process.setProcessEnvironment(environment);
-        // A copy that reads without end fails at this bound instead of taking the machine's memory.
-        process.setChildProcessModifier([] {
-            const rlimit bound{RUNAWAY_MEMORY_BOUND, RUNAWAY_MEMORY_BOUND};
-            ::setrlimit(RLIMIT_AS, &bound);
-        });
+        if (!ADDRESS_SANITIZER) {
+            process.setChildProcessModifier([] {
+                const rlimit bound{RUNAWAY_MEMORY_BOUND, RUNAWAY_MEMORY_BOUND};
+                ::setrlimit(RLIMIT_AS, &bound);
+            });
+        }
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(qstring(program), {});
         EXPECT_TRUE(process.waitForStarted(10000)) << program;
