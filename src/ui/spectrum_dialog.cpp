@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/excel_export.h"
 #include "ui/spectrum_chart.h"
+#include "ui/spectrum_colour_view.h"
 #include "ui/spectrum_model.h"
 #include "ui/spectrum_table_view.h"
 
@@ -59,6 +60,7 @@ SpectrumDialog::SpectrumDialog(core::SpectralDevice& device, ReadyQuery connecte
     connect(_clear_btn, &QPushButton::clicked, this, [this] { clear_data(); });
     connect(_export_btn, &QPushButton::clicked, this, [this] { export_excel(); });
     connect(_model, &SpectrumModel::curves_changed, _chart, qOverload<>(&QWidget::update));
+    connect(_model, &SpectrumModel::curves_changed, this, &SpectrumDialog::show_colour);
 }
 
 SpectrumDialog::~SpectrumDialog()
@@ -98,6 +100,8 @@ void SpectrumDialog::build_widgets()
     _chart->set_curves(_model->curves()); // the model's own list: rows and lines are the same curves
     _chart_row = new QHBoxLayout;
     _chart_row->addWidget(_chart, 1);
+    _colour_view = new SpectrumColourView(_language, *_chart, this);
+    _chart_row->addWidget(_colour_view, 1);
     layout->addLayout(_chart_row, 2);
 }
 
@@ -185,6 +189,17 @@ void SpectrumDialog::add_curve(const std::vector<double>& values, const QString&
     _table->scrollToBottom();
 }
 
+void SpectrumDialog::show_colour()
+{
+    std::vector<CurveRecord> records;
+    for (const SpectrumCurve& curve : _model->curves()) {
+        const QString number = QString::number(curve.number);
+        records.push_back({curve.name.isEmpty() ? number : number + QStringLiteral(" ") + curve.name,
+                           curve.readings.illuminance_lx, curve.readings.cct_k, curve.readings.ra});
+    }
+    _colour_view->show_curves(_model->curves(), records);
+}
+
 void SpectrumDialog::reset_to_header()
 {
     setup_header();
@@ -242,7 +257,8 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
         for (std::size_t i = 0; i < result.records.size(); ++i) {
             const std::string name = i < result.names.size() ? result.names[i] : std::string();
             const records::Record record = records::decode_record(result.records[i], name, _family, probes, 0);
-            curves.push_back(SpectrumCurve{records::spectrum_values(context, record), true, qstring(name)});
+            curves.push_back(SpectrumCurve{records::spectrum_values(context, record), true, qstring(name), 0,
+                                           colour::record_readings(context, record, _units)});
         }
     } catch (const std::exception&) {
         failed = true; // the curves before the failing record stay

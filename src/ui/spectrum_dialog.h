@@ -27,6 +27,7 @@ class QThreadPool;
 namespace vx::ui {
 
 class SpectrumChart;
+class SpectrumColourView;
 class SpectrumModel;
 class SpectrumTableView;
 
@@ -82,6 +83,7 @@ public:
     SpectrumModel* model() const { return _model; }
     SpectrumTableView* table() const { return _table; }
     SpectrumChart* chart() const { return _chart; }
+    SpectrumColourView* colour_view() const { return _colour_view; }
     // The row of the chart: room beside it for further views of the same curves.
     QHBoxLayout* chart_row() const { return _chart_row; }
     QPushButton* read_btn() const { return _read_btn; }
@@ -93,6 +95,7 @@ private:
     void build_table();
     void reset_to_header();
     void fit_columns();
+    void show_colour();
     QString text(TextId id) const;
 
     core::SpectralDevice& _device;
@@ -114,6 +117,7 @@ private:
     QPushButton* _export_btn = nullptr;
     SpectrumTableView* _table = nullptr;
     SpectrumChart* _chart = nullptr;
+    SpectrumColourView* _colour_view = nullptr; // diagram and colour figures beside the chart
     QHBoxLayout* _chart_row = nullptr;
 };
 
