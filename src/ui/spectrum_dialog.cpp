@@ -120,6 +120,8 @@ void SpectrumDialog::build_table()
     font.setPointSize(TABLE_POINT_SIZE);
     _table->setFont(font);
     _table->setModel(_model);
+    // Screen readers name the table by the dialog's title, as the records page names its own.
+    _table->setAccessibleName(qtext(&records::Texts::spectral_button, _language));
     _table->set_frozen_columns(_model->first_value_column(), TRAILING_COLUMNS);
     for (QTableView* view : {static_cast<QTableView*>(_table), _table->leading_view(), _table->trailing_view()}) {
         auto* buttons = new ButtonDelegate(view);

@@ -117,6 +117,7 @@ TEST_F(SpectrumColumnsTest, AScreenReaderReadsTheCurveSwitchAsCheckedOrNotAndThe
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(dialog->table());
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->text(QAccessible::Name), QString::fromUtf8("光谱数据"));
     const int columns = dialog->model()->columnCount();
     struct Case {
         int row, column;
