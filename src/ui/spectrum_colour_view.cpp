@@ -26,14 +26,17 @@ SpectrumColourView::SpectrumColourView(records::Language language, QWidget& char
     connect(save_chart_button, &QPushButton::clicked, this, &SpectrumColourView::save_chart);
     connect(save_diagram_button, &QPushButton::clicked, this, &SpectrumColourView::save_diagram);
 
+    // Diagram and figures side by side, so the view asks no more height than the chart beside it.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(save_chart_button);
     buttons->addWidget(save_diagram_button);
-    auto* layout = new QVBoxLayout(this);
+    auto* figures_column = new QVBoxLayout;
+    figures_column->addWidget(_figures, 1);
+    figures_column->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_diagram, 3);
-    layout->addWidget(_figures, 2);
-    layout->addLayout(buttons);
+    layout->addWidget(_diagram, 2);
+    layout->addLayout(figures_column, 3);
 }
 
 void SpectrumColourView::show_curves(const SpectrumCurves& curves, const std::vector<CurveRecord>& records)
