@@ -267,7 +267,8 @@ TEST_F(CliProcess, ctrlCInTheMiddleOfADownloadLeavesNoFileAndTheOldOneAsItWas)
         // About 15 s of download at the real meter's pace; Ctrl-C comes after the first seconds.
         QProcess process;
         start(process, VX_CLI_WITH_TEST_METER,
-              {"--meter-records", "3000", "--meter-delay-us", "1000", "--", "download", "-o", "records.xlsx"},
+              {"--meter-records", "3000", "--meter-delay-us", "1000", "--meter-lock", lock_name, "--", "download", "-o",
+               "records.xlsx"},
               environment());
         QThread::msleep(1500);
         ASSERT_EQ(process.state(), QProcess::Running);
