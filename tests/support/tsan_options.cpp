@@ -8,6 +8,9 @@ extern "C" const char* __tsan_default_suppressions();
 
 extern "C" const char* __tsan_default_suppressions()
 {
+    // A queued signal's argument is copied by Qt's meta-type code on the sending thread and read
+    // on the receiving one after the posted-event queue's futex lock: the same blind spot.
     return "called_from_lib:libQt6Core.so.6\n"
-           "called_from_lib:libQt6Gui.so.6\n";
+           "called_from_lib:libQt6Gui.so.6\n"
+           "race:QtPrivate::QMetaTypeForType\n";
 }
