@@ -1,5 +1,7 @@
 #include "readback.h"
 
+#include "tests/support/readback_text.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -14,29 +16,9 @@ namespace vx::xls::test {
 namespace fs = std::filesystem;
 namespace {
 
-std::string from_hex(const std::string& hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
-
-std::string shell_quoted(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-std::string slurp(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using vx::test::from_hex;
+using vx::test::shell_quoted;
+using vx::test::slurp;
 
 BookReading parse(std::istream& in)
 {
