@@ -22,11 +22,11 @@ public:
         return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
     QString save_file(QWidget* parent, const QString& caption, const QString& initial_name,
-                      const QString& filter) override
+                      const QString& filter, QString* selected_filter = nullptr) override
     {
         // The proposed name opens in the folder of the last export, not the working folder.
-        const QString chosen =
-            QFileDialog::getSaveFileName(parent, caption, QDir(export_folder()).filePath(initial_name), filter);
+        const QString chosen = QFileDialog::getSaveFileName(
+            parent, caption, QDir(export_folder()).filePath(initial_name), filter, selected_filter);
         if (!chosen.isEmpty())
             remember_export_folder(chosen);
         return chosen;

@@ -16,9 +16,11 @@ public:
     virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
     // Yes/No question; true only for Yes (closing the box counts as No).
     virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
-    // Save-file dialog; an empty string when cancelled.
+    // Save-file dialog; an empty string when cancelled. `filter` lists the file kinds, ";;" between
+    // them, the first one chosen at the start; `selected_filter`, where given, receives the one
+    // the user left chosen.
     virtual QString save_file(QWidget* parent, const QString& caption, const QString& initial_name,
-                              const QString& filter) = 0;
+                              const QString& filter, QString* selected_filter = nullptr) = 0;
 };
 
 // The dialogs in force: the real ones unless a test installed others.

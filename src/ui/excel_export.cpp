@@ -1,5 +1,7 @@
 #include "ui/excel_export.h"
 
+#include "export/csv_writer.h"
+#include "export/xlsx_writer.h"
 #include "ui/dialogs.h"
 #include "ui/progress_pace.h"
 #include "xls/workbook.h"
@@ -12,6 +14,10 @@
 
 namespace vx::ui {
 namespace {
+const QString XLS_FILTER = QStringLiteral("Excel(*.xls)");
+const QString XLSX_FILTER = QStringLiteral("Excel workbook (*.xlsx)");
+const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
+
 std::filesystem::path to_path(const QString& file_name)
 {
 #ifdef _WIN32
@@ -79,19 +85,21 @@ ExcelExport::Attempt ExcelExport::attempt()
 {
     if (!_source.has_rows())
         return Attempt::Nothing;
+    QString chosen_filter;
     const QString chosen = dialogs().save_file(
         _parent, qtext(&Texts::export_caption, _language),
-        proposed_file_name(_now()), QStringLiteral("Excel(*.xls)"));
+        proposed_file_name(_now()), export_filters(), &chosen_filter);
     if (chosen.isEmpty())
         return Attempt::Failed;
-    if (!write_workbook(with_xls_suffix(chosen)))
+    const exports::FileFormat format = format_of_filter(chosen_filter);
+    if (!write_workbook(with_suffix(chosen, format), format))
         return Attempt::Failed;
     _source.clear();
     msg(_parent, _language, &Texts::export_success);
     return Attempt::Saved;
 }
 
-bool ExcelExport::write_workbook(const QString& file_name)
+bool ExcelExport::write_workbook(const QString& file_name, exports::FileFormat format)
 {
     // Taken in one piece before the progress dialog lets events through, so the file holds the
     // table as it was when the user chose the name.
@@ -101,6 +109,18 @@ bool ExcelExport::write_workbook(const QString& file_name)
     // are enough, and the last row's value always shows.
     ProgressPace pace;
     try {
+        if (format != exports::FileFormat::xls) {
+            const auto shown = [&](std::size_t rows_written, std::size_t rows_total) {
+                if (rows_written > 0 && pace.due(rows_written == rows_total))
+                    set_progress_value(*progress, static_cast<int>(rows_written) - 1 + _source.progress_offset);
+            };
+            if (format == exports::FileFormat::xlsx)
+                exports::write_xlsx(table, to_path(file_name), shown);
+            else
+                exports::write_csv(table, to_path(file_name), shown);
+            progress->close();
+            return true;
+        }
         xls::Workbook workbook;
         xls::Sheet& sheet = workbook.add_sheet("Sheet1");
         for (std::size_t column = 0; column < table.header.size(); ++column)
@@ -121,6 +141,26 @@ bool ExcelExport::write_workbook(const QString& file_name)
     return true;
 }
 
+QString export_filters()
+{
+    return XLS_FILTER + QStringLiteral(";;") + XLSX_FILTER + QStringLiteral(";;") + CSV_FILTER;
+}
+
+exports::FileFormat format_of_filter(const QString& filter)
+{
+    if (filter == XLSX_FILTER)
+        return exports::FileFormat::xlsx;
+    if (filter == CSV_FILTER)
+        return exports::FileFormat::csv;
+    return exports::FileFormat::xls;
+}
+
+QString with_suffix(const QString& name, exports::FileFormat format)
+{
+    const QString suffix = QLatin1Char('.') + QString::fromLatin1(exports::format_name(format));
+    return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
+}
+
 QString proposed_file_name(const QDateTime& now)
 {
     return QStringLiteral("Data") + now.toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -128,7 +168,7 @@ QString proposed_file_name(const QDateTime& now)
 
 QString with_xls_suffix(const QString& name)
 {
-    return name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) ? name : name + QStringLiteral(".xls");
+    return with_suffix(name, exports::FileFormat::xls);
 }
 
 } // namespace vx::ui

@@ -1,8 +1,10 @@
 #pragma once
-// Saving a table to an Excel 97-2003 workbook, the way both the records page and the spectrum
-// dialog do it: proposed name, save-file dialog, ".xls" suffix, progress dialog, one sheet
-// "Sheet1" of text cells, the success message, and the question to try again after a failure.
+// Saving a table to a file, the way both the records page and the spectrum dialog do it: proposed
+// name, save-file dialog, the chosen kind's suffix, progress dialog, the file (an Excel 97-2003
+// workbook with one sheet "Sheet1" of text cells unless the user chose .xlsx or CSV), the success
+// message, and the question to try again after a failure.
 // Every path through a table with rows ends with the rows handed to the file or dropped.
+#include "export/file_format.h"
 #include "records/sheet.h"
 #include "ui/ui_texts.h"
 
@@ -42,13 +44,20 @@ private:
     enum class Attempt { Nothing, Saved, Failed };
     Attempt attempt();
     bool retry_wanted() const;
-    bool write_workbook(const QString& file_name);
+    bool write_workbook(const QString& file_name, exports::FileFormat format);
 
     QWidget* _parent;
     Language _language;
     std::function<QDateTime()> _now;
     ExportSource _source;
 };
+
+// The save dialog's file kinds, ";;" between them: "Excel(*.xls)" first, the one chosen at the start.
+QString export_filters();
+// The file kind a filter of export_filters() names; .xls for any other.
+exports::FileFormat format_of_filter(const QString& filter);
+// `name` with the kind's suffix appended unless it already ends so, in any letter case.
+QString with_suffix(const QString& name, exports::FileFormat format);
 
 // "Data" and the local date and time as 14 digits, year first: Data20240131235959.
 QString proposed_file_name(const QDateTime& now);

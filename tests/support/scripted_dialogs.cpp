@@ -36,9 +36,16 @@ bool ScriptedDialogs::question(QWidget* parent, const QString& title, const QStr
 }
 
 QString ScriptedDialogs::save_file(QWidget* parent, const QString& caption, const QString& initial_name,
-                                   const QString& filter)
+                                   const QString& filter, QString* selected_filter)
 {
     opened({Asked::SaveFile, caption, {}, initial_name, filter, parent});
+    QString chosen_filter = filter.section(QStringLiteral(";;"), 0, 0);
+    if (!chosen_filters.empty()) {
+        chosen_filter = chosen_filters.front();
+        chosen_filters.pop_front();
+    }
+    if (selected_filter)
+        *selected_filter = chosen_filter;
     if (files.empty())
         return {};
     QString file = files.front();

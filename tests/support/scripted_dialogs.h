@@ -28,9 +28,10 @@ public:
     void information(QWidget* parent, const QString& title, const QString& text) override;
     // The next of `answers`; none left counts as No, as a box closed without an answer.
     bool question(QWidget* parent, const QString& title, const QString& text) override;
-    // The next of `files`; none left counts as a cancelled dialog.
+    // The next of `files`; none left counts as a cancelled dialog. The filter chosen is the next
+    // of `chosen_filters`, or the first of `filter` when none is left.
     QString save_file(QWidget* parent, const QString& caption, const QString& initial_name,
-                      const QString& filter) override;
+                      const QString& filter, QString* selected_filter = nullptr) override;
 
     std::vector<Asked> of_kind(Asked::Kind kind) const;
     std::vector<Asked> shown() const { return of_kind(Asked::Information); }
@@ -40,6 +41,7 @@ public:
 
     std::deque<bool> answers;  // Yes/No answers, in order
     std::deque<QString> files; // chosen file names, in order
+    std::deque<QString> chosen_filters; // chosen save-file filters, in order
     std::vector<Asked> asked;  // every box, in order
     std::function<void()> while_open; // what happens while a box would be open
 

@@ -39,6 +39,11 @@ TEST(ExportNames, theSuffixRuleKeepsAnyXlsCaseAndAppendsOtherwise)
     EXPECT_EQ(with_xls_suffix("a/data.xLs"), QStringLiteral("a/data.xLs"));
     EXPECT_EQ(with_xls_suffix("a/data"), QStringLiteral("a/data.xls"));
     EXPECT_EQ(with_xls_suffix("a/data.xlsx"), QStringLiteral("a/data.xlsx.xls"));
+    EXPECT_EQ(vx::ui::with_suffix("a/data.XLSX", vx::exports::FileFormat::xlsx), QStringLiteral("a/data.XLSX"));
+    EXPECT_EQ(vx::ui::with_suffix("a/data.xls", vx::exports::FileFormat::xlsx), QStringLiteral("a/data.xls.xlsx"));
+    EXPECT_EQ(vx::ui::with_suffix("a/data", vx::exports::FileFormat::csv), QStringLiteral("a/data.csv"));
+    EXPECT_EQ(vx::ui::format_of_filter("CSV (*.csv)"), vx::exports::FileFormat::csv);
+    EXPECT_EQ(vx::ui::format_of_filter("Excel(*.xls)"), vx::exports::FileFormat::xls);
     EXPECT_EQ(vx::ui::proposed_file_name(QDateTime(QDate(2024, 1, 31), QTime(7, 5, 9))),
               QStringLiteral("Data20240131070509"));
 }
@@ -60,7 +65,7 @@ TEST_F(Export, aCancelledSaveAsksAgainOnYesAndDropsTheRowsOnNo)
     ASSERT_EQ(dialogs.asked.size(), 4u);
     EXPECT_EQ(dialogs.asked[0].kind, Asked::SaveFile);
     EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("保存数据到Excel"));
-    EXPECT_EQ(dialogs.asked[0].filter, QStringLiteral("Excel(*.xls)"));
+    EXPECT_EQ(dialogs.asked[0].filter, QStringLiteral("Excel(*.xls);;Excel workbook (*.xlsx);;CSV (*.csv)"));
     EXPECT_EQ(dialogs.asked[1].text, QStringLiteral("导出数据失败，是否重新保存数据？"));
     EXPECT_EQ(dialogs.asked[2].kind, Asked::SaveFile);
     EXPECT_EQ(dialogs.asked[3].kind, Asked::Question);
