@@ -5,8 +5,24 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace vx::sim {
 namespace {
+
+// A real meter's report wakes the reading thread by interrupt, on time; here its arrival is a
+// timer, and Linux lets a timer run up to 50 us late by default. That slack, paid once per
+// reply, would be a delay the wire does not have, so a thread that reads from the simulated
+// meter asks for timers on time.
+void wake_on_time()
+{
+#ifdef __linux__
+    thread_local const bool asked = ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)asked;
+#endif
+}
 
 using protocol::Bytes;
 
@@ -111,6 +127,7 @@ int SimulatedInstrument::Impl::read(HandleState& handle, std::span<std::uint8_t>
     if (timeout_ms == 0 && handle.answering)
         release_held();
 
+    wake_on_time();
     const bool forever = timeout_ms < 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
     for (;;) {

@@ -68,7 +68,7 @@ class SilentDialogs final : public ui::Dialogs {
 public:
     void information(QWidget*, const QString&, const QString&) override {}
     bool question(QWidget*, const QString&, const QString&) override { return false; }
-    QString save_file(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+    QString save_file(QWidget*, const QString&, const QString&, const QString&, QString*) override { return file; }
     QString file;
 };
 
