@@ -125,6 +125,42 @@ def writer_rows():
                 os.remove(path)
 
 
+def command_line_rows():
+    """The command line's download beside the wire floor, and its .xlsx of the largest table beside
+    libxlsxwriter alone and our .xls writer."""
+    download_tool = os.path.join(BUILD, "bench/cli/bench_cli_download")
+    host = runs([os.path.join(BUILD, "bench/comm/bench_minimal_host"), 4, 1000, 1000], most=3, budget=20)
+    # The command line also identifies the meter first: five reports the read does not count.
+    floor = None if host is None else host["floor_seconds"] + 0.005
+    target = os.path.join(SCRATCH, "cli.xlsx")
+    times = []
+    for _ in range(3):
+        start = time.monotonic()
+        done = subprocess.run([download_tool, "--one", target], capture_output=True, timeout=RUN_TIMEOUT)
+        if done.returncode != 0:
+            break
+        times.append(time.monotonic() - start)
+    ours = statistics.median(times) if times else None
+    row("command line: download 1,000 family-4 records at 1 ms/report to .xlsx, whole process", ours,
+        get(host, "seconds"), "minimal host", "s", "", len(times) or None)
+    row("  the same, the meter's wire floor (+ 5 identification reports)", ours, floor, "wire floor", "s",
+        "≤ 1.03 × floor")
+
+    xlsx_tool = os.path.join(BUILD, "bench/cli/bench_cli_xlsx")
+    writers = {}
+    for mode, suffix in (("ours-xlsx", ".xlsx"), ("lxw-constant-memory", ".xlsx"), ("ours-xls", ".xls")):
+        writers[mode] = runs([xlsx_tool, "--one", mode, os.path.join(SCRATCH, "big" + suffix)], most=3, budget=30)
+    mib = lambda r: None if r is None else r["peak_kib"] / 1024
+    for peer, name in (("lxw-constant-memory", "libxlsxwriter constant_memory"), ("ours-xls", "our .xls writer")):
+        row(".xlsx of 65,535×34 cells: time", get(writers["ours-xlsx"], "seconds"), get(writers[peer], "seconds"),
+            name, "s", "", get(writers["ours-xlsx"], "runs"))
+        row(".xlsx of 65,535×34 cells: peak memory above the table", mib(writers["ours-xlsx"]), mib(writers[peer]),
+            name, "MiB")
+    for path in (target,) + tuple(os.path.join(SCRATCH, "big" + s) for s in (".xlsx", ".xls")):
+        if os.path.exists(path):
+            os.remove(path)
+
+
 def main():
     os.makedirs(SCRATCH, exist_ok=True)
     load_before = os.getloadavg()
@@ -174,6 +210,7 @@ def main():
         get(export, "writer_ms", 1e-3), "our writer alone, same cells", "s", "", get(export, "runs"))
 
     writer_rows()
+    command_line_rows()
 
     # Start-up and idle memory.
     start = runs(gui("startup"), most=3)

@@ -131,7 +131,7 @@ int one(const std::string& mode, const fs::path& file)
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long peak = peak_rss_kib();
-    std::printf("%.3f %ld %ld %llu\n", seconds, peak - before, before,
+    std::printf("seconds=%.3f peak_kib=%ld table_kib=%ld file_bytes=%llu\n", seconds, peak - before, before,
                 static_cast<unsigned long long>(fs::file_size(file)));
     return 0;
 }
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
         long peak = 0;
         long table = 0;
         unsigned long long size = 0;
-        const int got = pipe ? std::fscanf(pipe, "%lf %ld %ld %llu", &seconds, &peak, &table, &size) : 0;
+        const int got = pipe ? std::fscanf(pipe, "seconds=%lf peak_kib=%ld table_kib=%ld file_bytes=%llu", &seconds, &peak, &table, &size) : 0;
         if (pipe) {
             ::pclose(pipe);
         }
