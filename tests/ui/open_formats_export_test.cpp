@@ -45,16 +45,8 @@ TEST_F(OpenFormatsExport, theChosenFilterPicksXlsxOrCsvWithItsSuffixAndTheFileHo
         dialogs.asked.clear();
         for (int k = 0; k < 3; ++k)
             page->append_record(bytes_of(sim::sample_record(4, 0, k)), QStringLiteral("Test %1").arg(k + 1));
-        QStringList expected_header = headers();
-        expected_header.removeLast(); // the operation column is not exported
-        expected_header.replaceInStrings(QStringLiteral("\n"), QStringLiteral(" "));
-        std::vector<QStringList> expected_rows;
-        for (int r = 0; r < 3; ++r) {
-            QStringList row;
-            for (int c = 0; c + 1 < page->model()->columnCount(); ++c)
-                row << cell(r, c);
-            expected_rows.push_back(row);
-        }
+        const QStringList expected_header = exported_header();
+        const std::vector<QStringList> expected_rows = exported_rows();
 
         dialogs.files = {path(c.chosen_name)};
         dialogs.chosen_filters = {c.filter};

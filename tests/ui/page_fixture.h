@@ -103,6 +103,26 @@ protected:
         return texts;
     }
     int last_column() const { return page->model()->columnCount() - 1; }
+    // What an export of the table writes: the titles on one line each, the rows' texts, and no
+    // operation column.
+    QStringList exported_header() const
+    {
+        QStringList texts = headers();
+        texts.removeLast();
+        texts.replaceInStrings(QStringLiteral("\n"), QStringLiteral(" "));
+        return texts;
+    }
+    std::vector<QStringList> exported_rows() const
+    {
+        std::vector<QStringList> rows;
+        for (int r = 0; r < page->model()->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < last_column(); ++c)
+                row << cell(r, c);
+            rows.push_back(row);
+        }
+        return rows;
+    }
     // Clicks the delete button of `row` as a user does: scrolled into view, pressed and released.
     void click_delete(int row)
     {
