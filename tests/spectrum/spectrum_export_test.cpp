@@ -1,6 +1,7 @@
 #include "spectrum_fixture.h"
 #include "support/xls_cells.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -62,6 +63,42 @@ TEST_F(SpectrumExportTest, WritesWhatTheTableShowsAndGoesBackToTheHeaderRow)
 
     EXPECT_EQ(table.rowCount(), 1);
     EXPECT_TRUE(dialog->curves().empty());
+}
+
+TEST_F(SpectrumExportTest, TheCsvFilterWritesTheTableAsCsvUnderItsSuffix)
+{
+    use(4, {slot_numbered_record(0, "Desk"), slot_numbered_record(3, "Shelf")});
+    auto dialog = open_dialog(4, 0, true);
+    read_all(*dialog);
+    const ui::SpectrumModel& table = *dialog->model();
+    ASSERT_EQ(table.rowCount(), 3);
+    std::vector<QStringList> shown; // the header row and both records, as the table shows them
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < table.curve_column(); ++column)
+            texts << table.index(row, column).data().toString();
+        shown.push_back(texts);
+    }
+
+    answers.files = {file("spectrum")};
+    answers.chosen_filters = {QStringLiteral("CSV (*.csv)")};
+    ASSERT_TRUE(dialog->export_excel());
+    EXPECT_EQ(answers.informations(), std::vector<QString>{"导出数据成功！"});
+    ASSERT_FALSE(QFile::exists(file("spectrum.xls")));
+
+    QFile csv(file("spectrum.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(csv.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.takeLast(), QString()); // every line ends with CRLF, the last one too
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].split(','), shown[0]);
+    EXPECT_EQ(lines[0].split(',').value(2), QStringLiteral("400nm"));
+    for (int row = 1; row < 3; ++row)
+        EXPECT_EQ(lines[row].split(','), shown[std::size_t(row)]) << row;
+    EXPECT_EQ(table.rowCount(), 1);
 }
 
 TEST_F(SpectrumExportTest, FamiliesWithoutNamesExportThirtyTwoColumnsInEnglish)
