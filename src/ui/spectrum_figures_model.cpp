@@ -31,12 +31,20 @@ QString signed_text(double value, int decimals)
 SpectrumFiguresModel::SpectrumFiguresModel(records::Language language, QObject* parent)
     : QAbstractTableModel(parent), _language(language)
 {
+    for (const std::string& heading : colour::figure_headings(_language))
+        _row_titles << qstring(heading);
 }
 
 void SpectrumFiguresModel::set_columns(std::vector<FiguresColumn> columns)
 {
+    // Every cell's text once per change, not once per paint.
+    std::vector<QStringList> texts;
+    texts.reserve(columns.size());
+    for (const FiguresColumn& column : columns)
+        texts.push_back(cell_texts(column));
     beginResetModel();
     _columns = std::move(columns);
+    _texts = std::move(texts);
     endResetModel();
 }
 
@@ -55,21 +63,26 @@ int SpectrumFiguresModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(_columns.size());
 }
 
-QString SpectrumFiguresModel::cell_text(const FiguresColumn& column, int row) const
+QStringList SpectrumFiguresModel::cell_texts(const FiguresColumn& column) const
 {
-    QString text = qstring(colour::figure_cells(column.metrics, _language).at(static_cast<std::size_t>(row)).text);
-    if (row == narrow_lines_row())
-        return text;
-    const colour::FigureInfo& info = info_at(row);
-    const std::optional<double> value = colour::figure_value(column.metrics, info.figure);
-    const std::optional<double> meter = info.figure == colour::Figure::cct ? column.meter_cct_k
-                                        : info.figure == colour::Figure::ra ? column.meter_ra
-                                                                            : std::nullopt;
-    if (value && meter)
-        text += QStringLiteral(" (%1 %2, Δ %3)")
-                    .arg(colour_qtext(colour::meter_value(), _language), value_text(*meter, info.decimals),
-                         signed_text(*value - *meter, info.decimals));
-    return text;
+    QStringList texts;
+    const std::vector<records::SheetCell> cells = colour::figure_cells(column.metrics, _language);
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        QString text = qstring(cells[row].text);
+        if (static_cast<int>(row) != narrow_lines_row()) {
+            const colour::FigureInfo& info = info_at(static_cast<int>(row));
+            const std::optional<double> value = colour::figure_value(column.metrics, info.figure);
+            const std::optional<double> meter = info.figure == colour::Figure::cct ? column.meter_cct_k
+                                                : info.figure == colour::Figure::ra ? column.meter_ra
+                                                                                    : std::nullopt;
+            if (value && meter)
+                text += QStringLiteral(" (%1 %2, Δ %3)")
+                            .arg(colour_qtext(colour::meter_value(), _language), value_text(*meter, info.decimals),
+                                 signed_text(*value - *meter, info.decimals));
+        }
+        texts << text;
+    }
+    return texts;
 }
 
 QVariant SpectrumFiguresModel::data(const QModelIndex& index, int role) const
@@ -79,7 +92,7 @@ QVariant SpectrumFiguresModel::data(const QModelIndex& index, int role) const
     const FiguresColumn& column = _columns[static_cast<std::size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return cell_text(column, index.row());
+        return _texts[static_cast<std::size_t>(index.column())].at(index.row());
     case Qt::ToolTipRole:
         if (index.row() == narrow_lines_row() && column.metrics.narrow_lines)
             return colour_qtext(colour::narrow_lines_note(), _language);
@@ -101,7 +114,7 @@ QVariant SpectrumFiguresModel::headerData(int section, Qt::Orientation orientati
     if (section < 0 || section >= rowCount())
         return {};
     if (role == Qt::DisplayRole)
-        return qstring(colour::figure_headings(_language).at(static_cast<std::size_t>(section)));
+        return _row_titles.at(section);
     if (section == narrow_lines_row())
         return role == Qt::ToolTipRole ? colour_qtext(colour::narrow_lines_note(), _language) : QVariant();
     const colour::FigureInfo& info = info_at(section);

@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -38,10 +39,12 @@ public:
     static int narrow_lines_row();
 
 private:
-    QString cell_text(const FiguresColumn& column, int row) const;
+    QStringList cell_texts(const FiguresColumn& column) const; // one per row
 
     records::Language _language;
+    QStringList _row_titles;
     std::vector<FiguresColumn> _columns;
+    std::vector<QStringList> _texts; // the cells' texts, column by column
 };
 
 } // namespace vx::ui
