@@ -40,11 +40,15 @@ QPointF monochromatic(int nm)
     return {xy.x, xy.y};
 }
 
-std::vector<QPointF> spectral_locus()
+const std::vector<QPointF>& spectral_locus()
 {
-    std::vector<QPointF> points;
-    for (int nm = 380; nm <= 700; nm += 5)
-        points.push_back(monochromatic(nm));
+    // Worked out once: the diagram draws it on every paint.
+    static const std::vector<QPointF> points = [] {
+        std::vector<QPointF> locus;
+        for (int nm = 380; nm <= 700; nm += 5)
+            locus.push_back(monochromatic(nm));
+        return locus;
+    }();
     return points;
 }
 
@@ -54,11 +58,15 @@ QPointF planckian(double kelvin)
     return {xy.x, xy.y};
 }
 
-std::vector<QPointF> planckian_locus()
+const std::vector<QPointF>& planckian_locus()
 {
-    std::vector<QPointF> points;
-    for (double k = 1500.0; k <= 20000.0 * 1.000001; k *= 1.05)
-        points.push_back(planckian(k));
+    // Worked out once: each point sums a black body over the visible range.
+    static const std::vector<QPointF> points = [] {
+        std::vector<QPointF> locus;
+        for (double k = 1500.0; k <= 20000.0 * 1.000001; k *= 1.05)
+            locus.push_back(planckian(k));
+        return locus;
+    }();
     return points;
 }
 

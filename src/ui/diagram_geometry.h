@@ -30,12 +30,12 @@ QRectF plot_rect(double width, double height);
 QPointF point_of(const QRectF& plot, double x, double y);
 
 // The spectral locus from 380 to 700 nm in 5 nm steps, as (x, y); beyond 700 nm it barely moves.
-std::vector<QPointF> spectral_locus();
+const std::vector<QPointF>& spectral_locus();
 // The chromaticity of monochromatic light of `nm` (a multiple of 5 from 360 to 830).
 QPointF monochromatic(int nm);
 
 // The Planckian locus from 1500 K to 20000 K, as (x, y).
-std::vector<QPointF> planckian_locus();
+const std::vector<QPointF>& planckian_locus();
 QPointF planckian(double kelvin);
 
 // One point per shown curve: its chromaticity, in its curve's colour.
