@@ -202,11 +202,6 @@ void SpectrumDialog::show_colour()
     _colour_view->show_curves(_model->curves(), records);
 }
 
-void SpectrumDialog::reset_to_header()
-{
-    setup_header();
-}
-
 bool SpectrumDialog::prepare_import()
 {
     if (_model->curves().empty())
@@ -214,7 +209,7 @@ bool SpectrumDialog::prepare_import()
     if (dialogs().question(this, text(&Texts::tip_title), text(&Texts::import_question)))
         export_excel(); // ends at the header row alone, whatever its outcome
     else
-        reset_to_header();
+        setup_header();
     return true;
 }
 
@@ -245,7 +240,7 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
 {
     _unit_numbers = result.unit_numbers;
     _mode = result.mode;
-    reset_to_header();
+    setup_header();
     _model->set_unit_numbers(_unit_numbers);
 
     // Every record is converted first and the table grows in one step.
@@ -295,11 +290,6 @@ void SpectrumDialog::done(int result)
     QDialog::done(result);
 }
 
-void SpectrumDialog::all_curves(bool checked)
-{
-    _model->show_all(checked);
-}
-
 void SpectrumDialog::delete_curve(int row)
 {
     _model->remove_curve(row); // no question asked; the numbers below stay as they are
@@ -310,7 +300,7 @@ void SpectrumDialog::clear_data()
     if (!_model->curves().empty()
         && !dialogs().question(this, text(&Texts::tip_title), text(&Texts::clear_question)))
         return;
-    reset_to_header();
+    setup_header();
 }
 
 void SpectrumDialog::edit_name(int row, int col)
@@ -337,12 +327,12 @@ ExportSource export_source(const SpectrumModel& model, const std::function<void(
 
 bool SpectrumDialog::export_excel()
 {
-    return ExcelExport(this, _language, _now, export_source(*_model, [this] { reset_to_header(); })).run();
+    return ExcelExport(this, _language, _now, export_source(*_model, [this] { setup_header(); })).run();
 }
 
 bool SpectrumDialog::export_failed()
 {
-    return ExcelExport(this, _language, _now, export_source(*_model, [this] { reset_to_header(); })).failed();
+    return ExcelExport(this, _language, _now, export_source(*_model, [this] { setup_header(); })).failed();
 }
 
 } // namespace vx::ui

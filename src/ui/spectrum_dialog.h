@@ -61,8 +61,6 @@ public:
     void _read_failed(const std::exception_ptr& failure);
     void _read_finished();
 
-    // The header row's curve switch: every curve on or off.
-    void all_curves(bool checked);
     // The delete button of table row `row` (the header row is row 0).
     void delete_curve(int row);
     void clear_data();
@@ -93,7 +91,6 @@ public:
 private:
     void build_widgets();
     void build_table();
-    void reset_to_header();
     void fit_columns();
     void show_colour();
     QString text(TextId id) const;
