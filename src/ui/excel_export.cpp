@@ -1,10 +1,8 @@
 #include "ui/excel_export.h"
 
-#include "export/csv_writer.h"
-#include "export/xlsx_writer.h"
+#include "export/save_sheet.h"
 #include "ui/dialogs.h"
 #include "ui/progress_pace.h"
-#include "xls/workbook.h"
 
 #include <QFile>
 #include <QProgressDialog>
@@ -108,31 +106,12 @@ bool ExcelExport::write_workbook(const QString& file_name, exports::FileFormat f
     // Each value change runs the event loop, which lets the window repaint; a few per second
     // are enough, and the last row's value always shows.
     ProgressPace pace;
+    const auto shown = [&](std::size_t rows_written, std::size_t rows_total) {
+        if (rows_written > 0 && pace.due(rows_written == rows_total))
+            set_progress_value(*progress, static_cast<int>(rows_written) - 1 + _source.progress_offset);
+    };
     try {
-        if (format != exports::FileFormat::xls) {
-            const auto shown = [&](std::size_t rows_written, std::size_t rows_total) {
-                if (rows_written > 0 && pace.due(rows_written == rows_total))
-                    set_progress_value(*progress, static_cast<int>(rows_written) - 1 + _source.progress_offset);
-            };
-            if (format == exports::FileFormat::xlsx)
-                exports::write_xlsx(table, to_path(file_name), shown);
-            else
-                exports::write_csv(table, to_path(file_name), shown);
-            progress->close();
-            return true;
-        }
-        xls::Workbook workbook;
-        xls::Sheet& sheet = workbook.add_sheet("Sheet1");
-        for (std::size_t column = 0; column < table.header.size(); ++column)
-            sheet.write(0, static_cast<std::uint32_t>(column), table.header[column]);
-        for (std::size_t r = 0; r < table.rows.size(); ++r) {
-            const std::vector<records::SheetCell>& cells = table.rows[r];
-            for (std::size_t column = 0; column < cells.size(); ++column)
-                sheet.write(static_cast<std::uint32_t>(r + 1), static_cast<std::uint32_t>(column), cells[column].text);
-            if (pace.due(r + 1 == table.rows.size()))
-                set_progress_value(*progress, static_cast<int>(r) + _source.progress_offset);
-        }
-        workbook.save(to_path(file_name));
+        exports::save_sheet(table, to_path(file_name), format, shown);
     } catch (...) { // any failure of the writer or the file: the table stays as it is
         progress->close();
         return false;
