@@ -145,9 +145,4 @@ QString proposed_file_name(const QDateTime& now)
     return QStringLiteral("Data") + now.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
-QString with_xls_suffix(const QString& name)
-{
-    return with_suffix(name, exports::FileFormat::xls);
-}
-
 } // namespace vx::ui

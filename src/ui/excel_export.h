@@ -61,7 +61,5 @@ QString with_suffix(const QString& name, exports::FileFormat format);
 
 // "Data" and the local date and time as 14 digits, year first: Data20240131235959.
 QString proposed_file_name(const QDateTime& now);
-// `name` with ".xls" appended unless it already ends so, in any letter case.
-QString with_xls_suffix(const QString& name);
 
 } // namespace vx::ui

@@ -34,7 +34,7 @@ protected:
 
 TEST(ExportNames, theSuffixRuleKeepsAnyXlsCaseAndAppendsOtherwise)
 {
-    using vx::ui::with_xls_suffix;
+    const auto with_xls_suffix = [](const QString& name) { return vx::ui::with_suffix(name, vx::exports::FileFormat::xls); };
     EXPECT_EQ(with_xls_suffix("a/data.XLS"), QStringLiteral("a/data.XLS"));
     EXPECT_EQ(with_xls_suffix("a/data.xLs"), QStringLiteral("a/data.xLs"));
     EXPECT_EQ(with_xls_suffix("a/data"), QStringLiteral("a/data.xls"));
