@@ -88,12 +88,9 @@ void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total)
     if (!dialog || dialog->wasCanceled())
         return;
     const auto clamp = [](qint64 v) { return static_cast<int>(std::clamp<qint64>(v, 0, INT_MAX)); };
-    if (auto* ours = dynamic_cast<ReadProgressDialog*>(dialog)) {
+    // Every read's dialog comes from create_read_progress.
+    if (auto* ours = dynamic_cast<ReadProgressDialog*>(dialog))
         ours->show_progress(clamp(value), clamp(total));
-    } else {
-        dialog->setRange(0, clamp(total));
-        set_bar_value(*dialog, clamp(value));
-    }
 }
 
 void close_read_progress(QPointer<QProgressDialog>& dialog)

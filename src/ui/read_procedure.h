@@ -39,9 +39,9 @@ void report_read_failure(QWidget* parent, Language language, const std::exceptio
 // window-modal, neither closing nor resetting itself at the maximum. Belongs to `parent`.
 QProgressDialog* create_read_progress(QWidget* parent, Language language);
 
-// Range 0..total, then value, without running the event loop and a few times per second at
-// most (a new total and the last value always show); nothing when the dialog is gone or was
-// cancelled.
+// On a dialog of create_read_progress: range 0..total, then value, without running the event
+// loop and a few times per second at most (a new total and the last value always show); nothing
+// when the dialog is gone or was cancelled.
 void update_read_progress(QProgressDialog* dialog, qint64 value, qint64 total);
 
 // Closes the dialog, schedules its deletion and forgets it.
