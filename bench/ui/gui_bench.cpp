@@ -169,8 +169,9 @@ double until_painted(QAbstractItemView* view, const std::function<void()>& actio
     watch.arm();
     const double start = now_ms();
     action();
+    const double acted = now_ms();
     if (!bench::wait_until([&] { return watch.painted(); }, 5000))
-        return now_ms() - start; // nothing to paint: the action's own time
+        return acted - start; // nothing to paint: the action's own time
     return watch.painted_at() - start;
 }
 
@@ -346,7 +347,7 @@ int export_figure(int records)
     }
     std::printf("export_ms=%.3f writer_ms=%.3f rows=%d columns=%d saved=%d\n", export_ms, now_ms() - start, records,
                 columns, saved ? 1 : 0);
-    return 0;
+    return saved ? 0 : 1; // a figure of an export that wrote nothing is no figure
 }
 
 // Milliseconds since the driver started this process: it passes the time on the same steady clock.
