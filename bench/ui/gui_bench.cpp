@@ -29,13 +29,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFont>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,7 +57,6 @@ const QString EXPORT = QStringLiteral("导出Excel");
 const QString SPECTRAL = QStringLiteral("光谱数据");
 const QString ENGLISH = QStringLiteral("English");
 const QString CHINESE = QStringLiteral("中文");
-const QString READ_EN = QStringLiteral("Read Records");
 
 constexpr int WAIT_MS = 600000;
 
@@ -359,36 +356,30 @@ double since_spawned(double at)
 
 int startup_figure(bool minimal)
 {
+    std::shared_ptr<sim::SimulatedInstrument> meter;
     std::unique_ptr<QWidget> window;
-    std::unique_ptr<Window> ours;
-    bench::PaintWatch* watch = nullptr;
+    ui::MainWindow* ours = nullptr;
     if (minimal) {
         window = std::make_unique<QWidget>();
-        watch = new bench::PaintWatch({window.get()}, [] { return true; });
-        watch->arm();
-        show_full_screen_size(*window);
     } else {
         style_as_the_program();
         // What the program shows at start: the window, then the meter identified by the first poll.
-        auto meter = sim::family4_with_records(120);
-        window = std::make_unique<ui::MainWindow>(std::make_shared<bench::StampingBackend>(meter->backend()));
-        watch = new bench::PaintWatch({window.get()}, [] { return true; });
-        watch->arm();
-        show_full_screen_size(*window);
-        bench::wait_until([&] { return watch->painted(); }, WAIT_MS);
-        std::printf("painted_ms=%.3f", since_spawned(watch->painted_at()));
-        bench::wait_until([&] { return static_cast<ui::MainWindow*>(window.get())->ready(); }, 20000);
-        bench::spin(1000);
-        std::printf(" idle_mib=%.1f\n", mib(bench::resident_bytes()));
-        std::fflush(stdout);
-        std::_Exit(0); // what follows (tear-down) is no part of a start
+        meter = sim::family4_with_records(120);
+        auto main_window = std::make_unique<ui::MainWindow>(std::make_shared<bench::StampingBackend>(meter->backend()));
+        ours = main_window.get();
+        window = std::move(main_window);
     }
-    bench::wait_until([&] { return watch->painted(); }, WAIT_MS);
-    std::printf("painted_ms=%.3f", since_spawned(watch->painted_at()));
+    bench::PaintWatch watch({window.get()}, [] { return true; });
+    watch.arm();
+    show_full_screen_size(*window);
+    bench::wait_until([&] { return watch.painted(); }, WAIT_MS);
+    std::printf("painted_ms=%.3f", since_spawned(watch.painted_at()));
+    if (ours)
+        bench::wait_until([&] { return ours->ready(); }, 20000);
     bench::spin(1000);
     std::printf(" idle_mib=%.1f\n", mib(bench::resident_bytes()));
     std::fflush(stdout);
-    std::_Exit(0);
+    std::_Exit(0); // what follows (tear-down) is no part of a start
 }
 
 bool has(int argc, char** argv, const char* word)

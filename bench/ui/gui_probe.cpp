@@ -1,7 +1,5 @@
 #include "bench/ui/gui_probe.h"
 
-#include "bench/process_memory.h"
-
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDeadlineTimer>

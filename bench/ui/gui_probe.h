@@ -2,11 +2,10 @@
 // What the window benchmark observes from outside the program's classes, so it measures the
 // window a user sees and survives changes inside the page: the time on one steady clock, a
 // heartbeat on the GUI thread, the first paint of widgets once a condition holds, buttons found
-// by their visible text, the records table found as the largest item view, resident memory.
+// by their visible text, the records table found as the largest item view.
 #include <QObject>
 #include <QPointer>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
