@@ -120,16 +120,15 @@ def writer_rows():
             ratio(peers.get("xlwt")), "xlwt", "×", "≤ 1.5")
         big = runs(ours_tool + [kind, 65535, target], most=3)
         row("writer, %s sheet 65,535×34: peak memory ÷ file size" % kind, ratio(big), None, "", "×", "≤ 1.5")
-        for path in (target,):
-            if os.path.exists(path):
-                os.remove(path)
+        if os.path.exists(target):
+            os.remove(target)
 
 
-def command_line_rows():
-    """The command line's download beside the wire floor, and its .xlsx of the largest table beside
-    libxlsxwriter alone and our .xls writer."""
+def command_line_rows(host):
+    """The command line's download beside `host` (the minimal host's download of the same records)
+    and the wire floor, and its .xlsx of the largest table beside libxlsxwriter alone and our .xls
+    writer."""
     download_tool = os.path.join(BUILD, "bench/cli/bench_cli_download")
-    host = runs([os.path.join(BUILD, "bench/comm/bench_minimal_host"), 4, 1000, 1000], most=3, budget=20)
     # The command line also identifies the meter first: five reports the read does not count.
     floor = None if host is None else host["floor_seconds"] + 0.005
     target = os.path.join(SCRATCH, "cli.xlsx")
@@ -210,7 +209,7 @@ def main():
         get(export, "writer_ms", 1e-3), "our writer alone, same cells", "s", "", get(export, "runs"))
 
     writer_rows()
-    command_line_rows()
+    command_line_rows(host)
 
     # Start-up and idle memory.
     start = runs(gui("startup"), most=3)
