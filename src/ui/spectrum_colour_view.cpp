@@ -43,15 +43,28 @@ void SpectrumColourView::show_curves(const SpectrumCurves& curves, const std::ve
 {
     _diagram->set_curves(curves);
     std::vector<FiguresColumn> columns;
+    std::vector<KnownFigures> known;
     for (std::size_t i = 0; i < curves.size() && columns.size() < MAX_FIGURE_COLUMNS; ++i) {
         if (!chart::is_shown(curves[i]))
             continue;
         const CurveRecord record = i < records.size() ? records[i] : CurveRecord{QString::number(i + 1), {}, {}, {}};
-        columns.push_back({record.title, colour::spectrum_metrics(curves[i].values, record.illuminance_lx),
-                           record.meter_cct_k, record.meter_ra});
+        known.push_back(figures_of(curves[i].values, record.illuminance_lx));
+        columns.push_back({record.title, known.back().metrics, record.meter_cct_k, record.meter_ra});
     }
+    _known = std::move(known);
     _figures->set_columns(std::move(columns));
     _diagram->update();
+}
+
+SpectrumColourView::KnownFigures SpectrumColourView::figures_of(const std::vector<double>& values,
+                                                               std::optional<double> illuminance_lx) const
+{
+    // A curve switched or deleted leaves the others' figures as they were: a spectrum's figures
+    // take a good part of a millisecond, and every change of the list comes here.
+    for (const KnownFigures& figures : _known)
+        if (figures.illuminance_lx == illuminance_lx && figures.values == values)
+            return figures;
+    return {values, illuminance_lx, colour::spectrum_metrics(values, illuminance_lx)};
 }
 
 void SpectrumColourView::save_chart()

@@ -1,6 +1,7 @@
 #pragma once
 // What the spectral dialog shows beside its chart: the chromaticity diagram, the colour figures
 // of every shown curve, and buttons that save the chart or the diagram as a picture.
+#include "colour/spectrum_metrics.h"
 #include "records/language.h"
 #include "ui/spectrum_curve.h"
 
@@ -44,12 +45,20 @@ public:
     void save_diagram();
 
 private:
+    // The figures of a spectrum and the illuminance they were worked out with.
+    struct KnownFigures {
+        std::vector<double> values;
+        std::optional<double> illuminance_lx;
+        colour::SpectrumMetrics metrics;
+    };
+    KnownFigures figures_of(const std::vector<double>& values, std::optional<double> illuminance_lx) const;
     void save(QWidget& widget, const QString& initial_name);
 
     records::Language _language;
     QWidget& _chart;
     ChromaticityDiagram* _diagram;
     SpectrumFiguresPanel* _figures;
+    std::vector<KnownFigures> _known; // those of the columns shown now
 };
 
 } // namespace vx::ui

@@ -55,6 +55,10 @@ TEST_F(ColourView, ListsTheFiguresOfEveryShownCurveUnderItsRecordsTitle)
     curves[2].visible = false;
     view.show_curves(curves, {{"1", {}, {}, {}}, {"2", {}, {}, {}}, {"5", {}, {}, {}}});
     EXPECT_EQ(model.columnCount(), 1);
+    EXPECT_FALSE(model.columns()[0].metrics.melanopic_edi_lx) << "no figure kept from another illuminance";
+    curves[0].values.assign(31, 0.0);
+    view.show_curves(curves, {});
+    EXPECT_FALSE(model.columns()[0].metrics.x) << "no figure kept from another spectrum";
 
     // Thousands of records: the table lists the first shown ones, the diagram marks them all.
     const SpectrumCurves many(500, SpectrumCurve{std::vector<double>(31, 1.0), true, {}});
