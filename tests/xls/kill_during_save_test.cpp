@@ -3,6 +3,9 @@
 // slices (SIGCONT, a pause, SIGSTOP), looks at what it has written while it stands still, and
 // kills it at chosen moments.
 #include "readback.h"
+#include "unnamed_files.h"
+
+#include "tests/support/readback_text.h"
 
 #include "xls/temporary_files.h"
 #include "xls/workbook.h"
@@ -15,7 +18,6 @@
 #include <thread>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,24 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+using vx::test::slurp;
+
 const std::string OLD_CONTENT = "the user's old file";
 constexpr int ROUNDS = 4;
-
-std::string contents_of(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool has_unnamed_files(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
 
 // A folder on a file system with unnamed files: the temporary folder, else /dev/shm.
 class UnnamedCapableFolder {
@@ -183,8 +171,20 @@ protected:
         const ChildRun run = run_and_kill({CHILD, "unnamed", reference_file.string()}, reference_folder.path(),
                                      reference_file, {"never", [](const Progress&) { return false; }});
         ASSERT_FALSE(run.killed);
-        reference = contents_of(reference_file);
+        reference = slurp(reference_file);
         ASSERT_GT(reference.size(), 4u << 20) << "too small a workbook to be caught mid-write";
+    }
+
+    // The target holds the old file or the new one, and the old one while the new is not in
+    // place; returns what it holds.
+    std::string expect_old_or_new(const fs::path& target, const ChildRun& run) const
+    {
+        const std::string now = slurp(target);
+        EXPECT_TRUE(now == OLD_CONTENT || now == reference) << "neither the old nor the new file";
+        if (run.killed && !run.when_killed.new_file_in_place) {
+            EXPECT_EQ(now, OLD_CONTENT);
+        }
+        return now;
     }
 
     ScratchFolder reference_folder{"kill-reference"};
@@ -216,15 +216,13 @@ TEST_F(KillDuringSave, leavesTheOldFileOrTheNewOneAndNothingElseAtEveryMoment)
                 if (!is_temporary_name(name) || run.when_killed.written != reference.size()) {
                     return false;
                 }
-                EXPECT_EQ(contents_of(folder.path() / name), reference);
+                EXPECT_EQ(slurp(folder.path() / name), reference);
                 fs::remove(folder.path() / name);
                 return true;
             });
             EXPECT_EQ(names, std::vector<std::string>{"data.xls"});
-            const std::string now = contents_of(target);
-            EXPECT_TRUE(now == OLD_CONTENT || now == reference) << "neither the old nor the new file";
+            const std::string now = expect_old_or_new(target, run);
             if (run.killed && !run.when_killed.new_file_in_place) {
-                EXPECT_EQ(now, OLD_CONTENT);
                 caught_mid_write += run.when_killed.written > 0 && run.when_killed.written < reference.size();
             }
             if (run.killed && run.when_killed.new_file_in_place) {
@@ -260,11 +258,7 @@ TEST_F(KillDuringSave, withANamedTemporaryLeavesAtMostThatTemporaryWhichALaterSa
                 return true;
             });
             EXPECT_EQ(names, std::vector<std::string>{"data.xls"});
-            const std::string now = contents_of(target);
-            EXPECT_TRUE(now == OLD_CONTENT || now == reference) << "neither the old nor the new file";
-            if (run.killed && !run.when_killed.new_file_in_place) {
-                EXPECT_EQ(now, OLD_CONTENT);
-            }
+            expect_old_or_new(target, run);
         }
     }
     EXPECT_GE(leftovers, 2) << "the kills missed the writing";

@@ -1,6 +1,9 @@
 // Where and how a save puts its file: through links, with the old file's owner and mode, without
 // a name while it writes, and with the leftovers of cut-short saves cleared away.
 #include "readback.h"
+#include "unnamed_files.h"
+
+#include "tests/support/readback_text.h"
 
 #include "xls/replace_file.h"
 #include "xls/temporary_files.h"
@@ -22,13 +25,9 @@ namespace vx::xls::test {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr uid_t NOBODY = 65534;
+using vx::test::slurp;
 
-std::string contents_of(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr uid_t NOBODY = 65534;
 
 void put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
@@ -82,7 +81,7 @@ TEST(ReplaceFile, writesThroughLinksDanglingOnesIncludedAndKeepsTheLinks)
 
         write_text(folder / c.saved_as, "through the link");
 
-        EXPECT_EQ(contents_of(folder / c.written), "through the link");
+        EXPECT_EQ(slurp(folder / c.written), "through the link");
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / c.written)));
         for (const auto& [name, destination] : c.links) {
             ASSERT_TRUE(fs::is_symlink(folder / name)) << name;
@@ -125,7 +124,7 @@ TEST(ReplaceFile, aReplacedFileKeepsItsPermissionBitsAndAsFarAsAllowedItsOwnerAn
         EXPECT_EQ(now.st_mode & 07777, 0640u);
         EXPECT_EQ(now.st_uid, owner);
         EXPECT_EQ(now.st_gid, group);
-        EXPECT_EQ(contents_of(file), "new");
+        EXPECT_EQ(slurp(file), "new");
     }
 }
 
@@ -165,18 +164,9 @@ TEST(ReplaceFile, aUserWhoMayNotChangeTheOwnerStillReplacesTheFile)
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
-    EXPECT_EQ(contents_of(file), "nobody's file");
+    EXPECT_EQ(slurp(file), "nobody's file");
     EXPECT_EQ(status_of(file).st_uid, NOBODY);
     EXPECT_EQ(status_of(file).st_mode & 07777, 0666u);
-}
-
-bool has_unnamed_files(const fs::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return fd >= 0;
 }
 
 TEST(ReplaceFile, writesWithoutANameWhereTheFileSystemAllowsElseUnderALockedPrivateHiddenName)
@@ -210,7 +200,7 @@ TEST(ReplaceFile, writesWithoutANameWhereTheFileSystemAllowsElseUnderALockedPriv
         },
         Temporary::named);
     EXPECT_EQ(folder.entries(), before);
-    EXPECT_EQ(contents_of(folder / "data.xls"), "newer");
+    EXPECT_EQ(slurp(folder / "data.xls"), "newer");
 }
 
 TEST(ReplaceFile, aFailingFillLeavesTheOldFileAndNothingElseWithEitherTemporary)
@@ -227,7 +217,7 @@ TEST(ReplaceFile, aFailingFillLeavesTheOldFileAndNothingElseWithEitherTemporary)
                          kind),
                      XlsError);
         EXPECT_EQ(folder.entries(), std::vector<std::string>{"data.xls"});
-        EXPECT_EQ(contents_of(folder / "data.xls"), "old");
+        EXPECT_EQ(slurp(folder / "data.xls"), "old");
     }
 }
 
@@ -303,7 +293,7 @@ TEST(ReplaceFile, removesOnlyOurOwnOldUnlockedLeftoversFromTheTargetsFolder)
     EXPECT_TRUE(fs::exists(folder / "link-target"));
     EXPECT_EQ(fs::exists(folder / ".others.xls.0123456789ab.tmp"), running_as_root());
     EXPECT_TRUE(fs::exists(folder / "sub" / ".data.xls.0123456789ab.tmp"));
-    EXPECT_EQ(contents_of(folder / "data.xls"), "new");
+    EXPECT_EQ(slurp(folder / "data.xls"), "new");
 }
 
 } // namespace
