@@ -97,6 +97,19 @@ protected:
         }
     }
 
+    // Shows the window as the active one, where shortcuts act, with polls held and the meter
+    // identified; false when the window never became active.
+    [[nodiscard]] bool show_active_with_meter()
+    {
+        hold_polls();
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return false;
+        run(Step::Succeeds);
+        return true;
+    }
+
     ScriptedDialogs dialogs;
     ui::ScopedDialogs scoped{dialogs};
     std::shared_ptr<sim::SimulatedInstrument> meter = sim::family4_with_records(5);
@@ -362,11 +375,7 @@ TEST_F(MainWindowTest, escapeDoesNotCloseTheWindow)
 
 TEST_F(MainWindowTest, enterInTheTablePressesNoButton)
 {
-    hold_polls();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // shortcuts act in the active window
-    run(Step::Succeeds);
+    ASSERT_TRUE(show_active_with_meter());
     window->page().read_records();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->page().reading(); }, 10000));
     auto* table = window->page().table();
@@ -476,11 +485,7 @@ TEST_F(MainWindowTest, buttonsThatCouldDoNothingAreGreyedOut)
 // Delete on the table removes the current row at once, as its delete button does; Tab moves on.
 TEST_F(MainWindowTest, deleteRemovesTheSelectedRowWithoutAQuestionAndTabLeavesTheTable)
 {
-    hold_polls();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // shortcuts act in the active window
-    run(Step::Succeeds);
+    ASSERT_TRUE(show_active_with_meter());
     auto& page = window->page();
     for (int i = 0; i < 3; ++i) {
         const auto record = sim::sample_record(4, 0, i).bytes;
@@ -498,11 +503,7 @@ TEST_F(MainWindowTest, deleteRemovesTheSelectedRowWithoutAQuestionAndTabLeavesTh
 
 TEST_F(MainWindowTest, shortcutsPressTheButtonsOnlyWhenTheyCanAct)
 {
-    hold_polls();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())); // shortcuts act in the active window
-    run(Step::Succeeds);
+    ASSERT_TRUE(show_active_with_meter());
     auto& page = window->page();
     const auto record = sim::sample_record(4, 0, 0).bytes;
     page.append_record(protocol::Bytes(record.begin(), record.end()));
