@@ -23,11 +23,10 @@ WindowRaiser::WindowRaiser(int listening_socket, std::function<void()> raise, QO
     : QObject(parent), _raise(std::move(raise))
 {
 #ifndef _WIN32
-    const int socket = listening_socket;
-    if (socket < 0)
+    if (listening_socket < 0)
         return;
     // The server gets its own descriptor of the guard's socket; the guard keeps holding the name.
-    const int own = ::dup(socket);
+    const int own = ::dup(listening_socket);
     if (own < 0)
         return;
     _server = new QLocalServer(this);
@@ -63,10 +62,9 @@ bool ask_running_copy_to_raise(int holder_connection)
     (void)holder_connection;
     return false;
 #else
-    const int connection = holder_connection;
-    if (connection < 0)
+    if (holder_connection < 0)
         return false;
-    const int own = ::dup(connection);
+    const int own = ::dup(holder_connection);
     if (own < 0)
         return false;
     QLocalSocket socket;
@@ -81,10 +79,6 @@ bool ask_running_copy_to_raise(int holder_connection)
     return answer.startsWith(RAISED);
 #endif
 }
-
-} // namespace vx::app
-
-namespace vx::app {
 
 int guard_listening_socket()
 {
