@@ -18,7 +18,7 @@ void MainWindow::_bind_keys()
     // (a disabled button does nothing).
     const auto press = [this](const QKeySequence& keys, QPushButton* button) {
         connect(new QShortcut(keys, this), &QShortcut::activated, button, [button] {
-            if (button->isEnabled() && button->isVisible())
+            if (button->isVisible())
                 button->click();
         });
     };
