@@ -2,24 +2,16 @@
 #include "records/identification.h"
 #include "records/read.h"
 
-#include "comm/linker_usb.h"
-#include "sim/simulated_instrument.h"
+#include "tests/core/device_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace vx::records {
 namespace {
 
-class Instrument : public ::testing::Test {
+// The real transport and device on the simulated meter (tests/core), plus the text a refusal names.
+class Instrument : public vx::test::DeviceTest {
 protected:
-    void plug(std::shared_ptr<sim::SimulatedInstrument> m)
-    {
-        meter = std::move(m);
-        meter->set_report_delay(std::chrono::microseconds{0});
-        link = std::make_unique<comm::LinkerUSB>(meter->backend());
-        link->open();
-        device = std::make_unique<core::SpectralDevice>(*link);
-    }
     template <class F>
     TextId failure_of(F&& call)
     {
@@ -31,32 +23,28 @@ protected:
         ADD_FAILURE() << "no InitializationError";
         return &Texts::language_name;
     }
-
-    std::shared_ptr<sim::SimulatedInstrument> meter;
-    std::unique_ptr<comm::LinkerUSB> link;
-    std::unique_ptr<core::SpectralDevice> device;
 };
 
 TEST_F(Instrument, identifiesByTheModelTableFirstAndElseByItsOwnCodes)
 {
-    plug(sim::family_with_records(4, 0, 1));
-    const Identification own = identify(*device, {});
+    use(sim::family_with_records(4, 0, 1));
+    const Identification own = identify(device(), {});
     EXPECT_EQ(own.family, find_family(4));
     EXPECT_EQ(own.mode, 1);
     EXPECT_EQ(own.unit_numbers.size(), 60u);
-    const config::ModelTable table{{meter->identity().meter_number, {2, 0}}};
-    const Identification listed = identify(*device, table);
+    const config::ModelTable table{{meter().identity().meter_number, {2, 0}}};
+    const Identification listed = identify(device(), table);
     EXPECT_EQ(listed.family, find_family(2)) << "the table wins over the function code";
     EXPECT_EQ(listed.mode, 0);
 }
 
 TEST_F(Instrument, refusalsCarryTheirTextAndWhetherARetryCanHelp)
 {
-    plug(sim::family_with_records(2, 0));
-    protocol::Identity identity = meter->identity();
+    use(sim::family_with_records(2, 0));
+    protocol::Identity identity = meter().identity();
     const config::ModelTable table{{identity.meter_number, {2, identity.firmware + 1LL}}};
     try {
-        identify(*device, identity, table);
+        identify(device(), identity, table);
         FAIL();
     } catch (const InitializationError& e) {
         EXPECT_EQ(e.message(), &Texts::version_too_low);
@@ -64,43 +52,43 @@ TEST_F(Instrument, refusalsCarryTheirTextAndWhetherARetryCanHelp)
         EXPECT_STREQ(e.what(), "The instrument version is too low!");
     }
     identity.function_code = 6;
-    EXPECT_EQ(failure_of([&] { identify(*device, identity, {}); }), &Texts::mismatch);
+    EXPECT_EQ(failure_of([&] { identify(device(), identity, {}); }), &Texts::mismatch);
     identity.function_code = 1;
     identity.software_category = 2;
-    EXPECT_EQ(failure_of([&] { identify(*device, identity, {}); }), &Texts::mismatch);
-    EXPECT_EQ(failure_of([&] { identify(*device, meter->identity(), {{identity.meter_number, {9, 0}}}); }),
+    EXPECT_EQ(failure_of([&] { identify(device(), identity, {}); }), &Texts::mismatch);
+    EXPECT_EQ(failure_of([&] { identify(device(), meter().identity(), {{identity.meter_number, {9, 0}}}); }),
               &Texts::mismatch);
-    EXPECT_EQ(meter->requests(), 0) << "a refused instrument is not asked anything";
+    EXPECT_EQ(meter().requests(), 0) << "a refused instrument is not asked anything";
 }
 
 TEST_F(Instrument, failedQueriesAreRetryableAndKeepTheirCause)
 {
-    plug(sim::family_with_records(1, 0));
-    meter->inject(sim::Fault::bad_crc().on(sim::RequestKind::KeyInfo));
-    EXPECT_EQ(failure_of([&] { identify(*device, {}); }), &Texts::key_info_failure);
-    meter->inject(sim::Fault::bad_crc().on(sim::RequestKind::Units, 1));
+    use(sim::family_with_records(1, 0));
+    meter().inject(sim::Fault::bad_crc().on(sim::RequestKind::KeyInfo));
+    EXPECT_EQ(failure_of([&] { identify(device(), {}); }), &Texts::key_info_failure);
+    meter().inject(sim::Fault::bad_crc().on(sim::RequestKind::Units, 1));
     try {
-        identify(*device, meter->identity(), {});
+        identify(device(), meter().identity(), {});
         FAIL();
     } catch (const InitializationError& e) {
         EXPECT_EQ(e.message(), &Texts::units_failure);
         EXPECT_TRUE(e.retryable());
         EXPECT_TRUE(has_in_chain<ProtocolError>(std::current_exception()));
     }
-    meter->inject(sim::Fault::bad_crc().on(sim::RequestKind::Mode, 1));
-    EXPECT_EQ(failure_of([&] { identify(*device, meter->identity(), {}); }), &Texts::mode_failure);
-    meter->set_mode(2);
-    EXPECT_EQ(failure_of([&] { identify(*device, meter->identity(), {}); }), &Texts::unsupported_mode);
+    meter().inject(sim::Fault::bad_crc().on(sim::RequestKind::Mode, 1));
+    EXPECT_EQ(failure_of([&] { identify(device(), meter().identity(), {}); }), &Texts::mode_failure);
+    meter().set_mode(2);
+    EXPECT_EQ(failure_of([&] { identify(device(), meter().identity(), {}); }), &Texts::unsupported_mode);
 }
 
 TEST_F(Instrument, readsARecordSetWithoutAWindow)
 {
-    plug(sim::family_with_records(6, 4));
-    const Identification instrument = identify(*device, {});
+    use(sim::family_with_records(6, 4));
+    const Identification instrument = identify(device(), {});
     const config::ProbeTable probes{{"0001C365", "UVA-365"}};
-    const RecordSet set = read_record_set(*device, instrument, probes);
+    const RecordSet set = read_record_set(device(), instrument, probes);
     ASSERT_EQ(set.records.size(), 4u);
-    EXPECT_EQ(set.identity, meter->identity());
+    EXPECT_EQ(set.identity, meter().identity());
     EXPECT_EQ(set.records[1].name, "Test 2");
     EXPECT_EQ(set.records[1].probe_name, "UVA-365");
     EXPECT_EQ(set.records[3].number, 4u);
@@ -108,11 +96,11 @@ TEST_F(Instrument, readsARecordSetWithoutAWindow)
 
 TEST_F(Instrument, aFailedReadNamesItsStageAndACancelNamesNothing)
 {
-    plug(sim::family_with_records(4, 3));
-    const Identification instrument = identify(*device, {});
+    use(sim::family_with_records(4, 3));
+    const Identification instrument = identify(device(), {});
     const auto failure_text = [&] {
         try {
-            read_record_set(*device, instrument, {});
+            read_record_set(device(), instrument, {});
         } catch (...) {
             return read_failure_text(std::current_exception());
         }
@@ -130,7 +118,7 @@ TEST_F(Instrument, aFailedReadNamesItsStageAndACancelNamesNothing)
         {sim::Fault::bad_crc().on_name_block(1), &Texts::name_failure},
     };
     for (const Case& c : cases) {
-        meter->inject(c.fault);
+        meter().inject(c.fault);
         EXPECT_EQ(failure_text(), c.text);
     }
     EXPECT_EQ(read_failure_text(std::make_exception_ptr(core::ReadStageError(
