@@ -4,6 +4,8 @@
 #include "records/texts.h"
 #include "records/value_text.h"
 
+#include <optional>
+
 namespace vx::records {
 
 int record_columns(const RecordSet& set)
@@ -71,21 +73,36 @@ std::vector<double> spectrum_values(const RecordSet& set, const Record& record)
     return spectrum;
 }
 
+std::vector<int> spectrum_decimals(const protocol::UnitNumbers& unit_numbers, const config::UnitCatalogue& units)
+{
+    std::vector<int> found;
+    found.reserve(SPECTRUM_POINTS);
+    for (int j = 0; j < SPECTRUM_POINTS; ++j) {
+        const std::optional<int> decimals = decimals_for(SPECTRUM_UNIT_INDEX + j, unit_numbers, units);
+        if (!decimals)
+            throw SpectrumUnitError(SPECTRUM_UNIT_INDEX + j);
+        found.push_back(*decimals);
+    }
+    return found;
+}
+
+std::vector<SheetCell> spectrum_cells(const std::vector<double>& values, const std::vector<int>& decimals)
+{
+    if (values.size() != SPECTRUM_POINTS || decimals.size() != SPECTRUM_POINTS)
+        throw std::invalid_argument("a spectrum holds 31 values");
+    std::vector<SheetCell> cells;
+    cells.reserve(SPECTRUM_POINTS);
+    for (std::size_t j = 0; j < SPECTRUM_POINTS; ++j)
+        cells.push_back(SheetCell{value_text(values[j], decimals[j]), values[j], decimals[j]});
+    return cells;
+}
+
 std::vector<SheetCell> spectrum_cells(const std::vector<double>& values, const protocol::UnitNumbers& unit_numbers,
                                       const config::UnitCatalogue& units)
 {
     if (values.size() != SPECTRUM_POINTS)
         throw std::invalid_argument("a spectrum holds 31 values");
-    std::vector<SheetCell> cells;
-    cells.reserve(SPECTRUM_POINTS);
-    for (int j = 0; j < SPECTRUM_POINTS; ++j) {
-        const std::optional<int> decimals = decimals_for(SPECTRUM_UNIT_INDEX + j, unit_numbers, units);
-        if (!decimals)
-            throw SpectrumUnitError(SPECTRUM_UNIT_INDEX + j);
-        const double value = values[static_cast<std::size_t>(j)];
-        cells.push_back(SheetCell{value_text(value, *decimals), value, *decimals});
-    }
-    return cells;
+    return spectrum_cells(values, spectrum_decimals(unit_numbers, units));
 }
 
 std::vector<std::string> spectrum_header(const FamilyProfile& family, Language language)
@@ -102,13 +119,17 @@ Sheet spectrum_sheet(const RecordSet& set, const config::UnitCatalogue& units, L
 {
     Sheet sheet;
     sheet.header = spectrum_header(*set.family, language);
+    std::optional<std::vector<int>> decimals; // the same for every record: found with the first
     sheet.rows.reserve(set.records.size());
     for (const Record& record : set.records) {
         std::vector<SheetCell>& row = sheet.rows.emplace_back();
         row.push_back(SheetCell{std::to_string(record.number), std::nullopt, 0});
         if (set.family->keeps_names())
             row.push_back(SheetCell{record.name, std::nullopt, 0});
-        for (SheetCell& cell : spectrum_cells(spectrum_values(set, record), set.unit_numbers, units))
+        const std::vector<double> values = spectrum_values(set, record);
+        if (!decimals)
+            decimals = spectrum_decimals(set.unit_numbers, units);
+        for (SheetCell& cell : spectrum_cells(values, *decimals))
             row.push_back(std::move(cell));
     }
     return sheet;

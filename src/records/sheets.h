@@ -32,7 +32,12 @@ public:
 // The 31 spectral values of a record, from the mode's first spectral slot; a sentinel counts as 0.
 // Throws UnsupportedLayout when the family has no spectrum in the set's mode.
 std::vector<double> spectrum_values(const RecordSet& set, const Record& record);
-// Their cells, with the decimals of the units at positions 15-45; throws SpectrumUnitError.
+// The decimals of the 31 spectral values: those of the units at positions 15-45, the same for
+// every record of a set; throws SpectrumUnitError.
+std::vector<int> spectrum_decimals(const protocol::UnitNumbers& unit_numbers, const config::UnitCatalogue& units);
+// The cells of 31 spectral values with those decimals.
+std::vector<SheetCell> spectrum_cells(const std::vector<double>& values, const std::vector<int>& decimals);
+// The same, finding the decimals first; throws SpectrumUnitError.
 std::vector<SheetCell> spectrum_cells(const std::vector<double>& values, const protocol::UnitNumbers& unit_numbers,
                                       const config::UnitCatalogue& units);
 // The spectral table's titles: "序号"/"NO", the name column for a family that keeps names, and

@@ -108,6 +108,9 @@ TEST(SpectrumSheet, ppfdModeTakesSlotsZeroToThirtyWithTheDecimalsOfUnits15To45)
     const auto values = spectrum_values(set, set.records[0]);
     EXPECT_EQ(values[0], 1.25);
     EXPECT_EQ(values[30], 2.0);
+    std::vector<int> decimals(31, 1);
+    decimals[0] = 2;
+    EXPECT_EQ(spectrum_decimals(set.unit_numbers, UNITS), decimals);
     EXPECT_EQ(spectrum_sheet(set, UNITS, Language::English).rows[0][1].text, "1.25");
 }
 
