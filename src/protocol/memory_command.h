@@ -2,6 +2,7 @@
 // Memory reads: the data area (one 196-byte record per measurement) and the name area
 // (one 16-byte slot per record, named families only).
 #include "protocol/bytes.h"
+#include "protocol/frame.h"
 
 #include <string>
 
@@ -32,6 +33,6 @@ struct RecordMemory {
     bool named = false;
     bool operator==(const RecordMemory&) const = default;
 };
-inline constexpr std::uint8_t NAME_FUNCTION = 0x41;
+inline constexpr std::uint8_t NAME_FUNCTION = FUNCTION_MEMORY_41;
 
 } // namespace vx::protocol
