@@ -66,7 +66,6 @@ public:
     ~Descriptor() { ::close(_fd); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return _fd; }
 
 private:
     int _fd;

@@ -2,8 +2,6 @@
 
 #include "protocol/errors.h"
 
-#include <algorithm>
-#include <bit>
 #include <cstdio>
 
 namespace vx::protocol {
