@@ -130,8 +130,6 @@ private:
 };
 
 #ifndef _WIN32
-// ---- Linux: the temporary is locked while written, unnamed where possible, linked in once complete.
-
 // Marks the file as in use, so no other save cleaning the folder takes it for a leftover.
 bool lock_for_writing(const OutputFile& file)
 {
@@ -147,7 +145,9 @@ bool still_named(const OutputFile& file, const fs::path& path)
     return ::fstat(file.descriptor(), &opened) == 0 && ::lstat(path.c_str(), &named) == 0
         && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
+#endif
 
+// Creates the temporary under a fresh hidden name; an `owner_only` one starts private.
 void create_named(OutputFile& file, TemporaryName& name, const fs::path& target, bool owner_only,
                   std::mt19937_64& random)
 {
@@ -157,15 +157,20 @@ void create_named(OutputFile& file, TemporaryName& name, const fs::path& target,
         if (!candidate.create_new(path, owner_only)) {
             continue;
         }
-        if (lock_for_writing(candidate) && still_named(candidate, path)) {
-            name.set(path);
-            file = std::move(candidate);
-            return;
+#ifndef _WIN32
+        if (!lock_for_writing(candidate) || !still_named(candidate, path)) {
+            continue; // a cleaner took the fresh file for a leftover and removes it
         }
-        // A cleaner took the fresh file for a leftover and removes it; try another name.
+#endif
+        name.set(path);
+        file = std::move(candidate);
+        return;
     }
     fail(target, "no free temporary file name");
 }
+
+#ifndef _WIN32
+// ---- Linux: the temporary is locked while written, unnamed where possible, linked in once complete.
 
 // The replaced file's owner and group where the process may set them (root may; a user may
 // choose among their own groups), then its permission bits: chown can clear the latter.
@@ -250,22 +255,10 @@ void put_in_place(OutputFile& file, TemporaryName& name, const fs::path& target,
 #else
 // ---- Windows: a named temporary, closed before it is renamed over the target.
 
-void create_named(OutputFile& file, TemporaryName& name, const fs::path& target, std::mt19937_64& random)
-{
-    for (int attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
-        const fs::path path = temporary_name(target, random);
-        if (file.create_new(path)) {
-            name.set(path);
-            return;
-        }
-    }
-    fail(target, "no free temporary file name");
-}
-
 void create_temporary(OutputFile& file, TemporaryName& name, const fs::path& target, Temporary,
-                      const std::optional<ExistingFile>&, std::mt19937_64& random)
+                      const std::optional<ExistingFile>& old, std::mt19937_64& random)
 {
-    create_named(file, name, target, random);
+    create_named(file, name, target, old.has_value(), random);
 }
 
 void put_in_place(OutputFile& file, TemporaryName& name, const fs::path& target,
