@@ -59,7 +59,6 @@ public:
     // Layouts. spec() throws records::UnsupportedLayout when the family and mode have none.
     const records::ModeProfile& spec() const;
     void update_headers();
-    QString formatted(const protocol::Value& value, int index) const;
 
     // The table. append_record throws when the record cannot be decoded or there is no layout;
     // no row is added then.

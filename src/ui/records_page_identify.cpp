@@ -1,7 +1,6 @@
 // Identification of an opened instrument, forgetting it, and the column headers.
 #include "records/columns.h"
 #include "records/identification.h"
-#include "records/value_text.h"
 #include "ui/records_model.h"
 #include "ui/records_page.h"
 
@@ -49,11 +48,6 @@ void RecordsPage::update_headers()
         labels << qstring(header);
     labels << qtext(&Texts::operation_header, _language);
     _model->set_headers(labels);
-}
-
-QString RecordsPage::formatted(const protocol::Value& value, int index) const
-{
-    return qstring(records::cell_text(value, records::decimals_for(index, _unit_numbers, _units), _language));
 }
 
 } // namespace vx::ui
