@@ -12,7 +12,7 @@ using platform::MeterLock;
 class LockedDevice : public HidDevice {
 public:
     LockedDevice(std::unique_ptr<HidDevice> inner, std::unique_ptr<MeterLock> lock)
-        : _inner(std::move(inner)), _lock(std::move(lock))
+        : _lock(std::move(lock)), _inner(std::move(inner))
     {
     }
 
@@ -30,8 +30,9 @@ public:
     }
 
 private:
+    // Members go in reverse order: the lock, declared first, is released only after the handle.
+    std::unique_ptr<MeterLock> _lock;
     std::unique_ptr<HidDevice> _inner;
-    std::unique_ptr<MeterLock> _lock; // declared after the handle: released once it is closed
 };
 
 class MeterLockedBackend : public HidBackend {

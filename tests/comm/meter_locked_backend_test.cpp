@@ -1,10 +1,12 @@
 #include "comm/linker_usb.h"
 #include "comm/meter_locked_backend.h"
+#include "platform/meter_lock.h"
 #include "sim/simulated_instrument.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -16,6 +18,8 @@ using vx::comm::CommunicationError;
 using vx::comm::LinkerUSB;
 using vx::comm::meter_in_use_holder;
 using vx::comm::with_meter_lock;
+using vx::platform::MeterLock;
+
 // Both sides live in this process here, so the holder is this program, as the kernel names it.
 std::string this_process()
 {
@@ -77,6 +81,60 @@ TEST_F(MeterLockedBackendTest, aFailedOpenAndAFailedCloseLeaveTheMeterFree)
     meter->inject(vx::sim::Fault::close_failure().on_call(1));
     second.close(); // logged, and the handle is gone all the same
     EXPECT_EQ(refusal(first), "(opened)");
+}
+
+// A HID handle that looks, as it goes, at whether another program could take the meter.
+class WatchedDevice : public vx::comm::HidDevice {
+public:
+    WatchedDevice(std::unique_ptr<vx::comm::HidDevice> inner, std::string lock_name,
+                  std::optional<MeterLock::State>& seen)
+        : _inner(std::move(inner)), _lock_name(std::move(lock_name)), _seen(seen)
+    {
+    }
+    ~WatchedDevice() override { _seen = MeterLock(_lock_name).state(); }
+    void set_nonblocking(bool nonblocking) override { _inner->set_nonblocking(nonblocking); }
+    int read(std::span<std::uint8_t> buffer, int timeout_ms) override { return _inner->read(buffer, timeout_ms); }
+    int write(std::span<const std::uint8_t> report) override { return _inner->write(report); }
+    void close() override { _inner->close(); }
+    std::string last_error() const override { return _inner->last_error(); }
+
+private:
+    std::unique_ptr<vx::comm::HidDevice> _inner;
+    std::string _lock_name;
+    std::optional<MeterLock::State>& _seen;
+};
+
+class WatchedBackend : public vx::comm::HidBackend {
+public:
+    WatchedBackend(std::shared_ptr<vx::comm::HidBackend> inner, std::string lock_name,
+                   std::optional<MeterLock::State>& seen)
+        : _inner(std::move(inner)), _lock_name(std::move(lock_name)), _seen(seen)
+    {
+    }
+    std::vector<std::string> enumerate(std::uint16_t vid, std::uint16_t pid) override
+    {
+        return _inner->enumerate(vid, pid);
+    }
+    std::unique_ptr<vx::comm::HidDevice> open(const std::string& path) override
+    {
+        return std::make_unique<WatchedDevice>(_inner->open(path), _lock_name, _seen);
+    }
+
+private:
+    std::shared_ptr<vx::comm::HidBackend> _inner;
+    std::string _lock_name;
+    std::optional<MeterLock::State>& _seen;
+};
+
+TEST_F(MeterLockedBackendTest, aHandleDroppedWithoutCloseIsGoneBeforeTheMeterIsFree)
+{
+    std::optional<MeterLock::State> seen_as_the_handle_went;
+    const auto locked =
+        with_meter_lock(std::make_shared<WatchedBackend>(meter->backend(), lock_name, seen_as_the_handle_went), lock_name);
+    auto handle = locked->open(locked->enumerate(LinkerUSB::VID, LinkerUSB::PID).front());
+    handle.reset(); // as when a failure unwinds past an open handle
+    EXPECT_EQ(seen_as_the_handle_went, MeterLock::State::held_elsewhere);
+    EXPECT_EQ(MeterLock(lock_name).state(), MeterLock::State::acquired);
 }
 
 TEST_F(MeterLockedBackendTest, lookingForTheMeterNeedsNoLock)
