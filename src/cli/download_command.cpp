@@ -25,15 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-records::Identification identify(MeterConnection& meter, const CommandContext& context)
-{
-    try {
-        return records::identify(meter.device(), context.tables.models);
-    } catch (...) {
-        report_identification_failure(std::current_exception(), context.options.language);
-    }
-}
-
 void refuse_without_spectrum(const records::FamilyProfile& family, int mode)
 {
     const records::ModeProfile* profile = family.find_mode(mode);
@@ -127,7 +118,7 @@ int run_download(const CommandContext& context)
     const Clock::time_point start = Clock::now();
     MeterConnection meter(context.backend);
     meter.open();
-    const records::Identification found = identify(meter, context);
+    const records::Identification found = identify(meter, context.tables.models, context.options.language);
     if (context.options.spectrum || context.options.metrics) {
         refuse_without_spectrum(*found.family, found.mode);
     }

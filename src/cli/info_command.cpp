@@ -1,7 +1,7 @@
 // vantrollix-cli info: the meter identified as the window identifies it (the same refusals and
 // texts), then its mode, the columns its records table shows and its unit-number table.
 #include "cli/command_context.h"
-#include "cli/failure_report.h"
+#include "cli/exit_status.h"
 #include "cli/meter_connection.h"
 #include "records/columns.h"
 #include "records/identification.h"
@@ -27,12 +27,7 @@ int run_info(const CommandContext& context)
 {
     MeterConnection meter(context.backend);
     meter.open();
-    records::Identification found;
-    try {
-        found = records::identify(meter.device(), context.tables.models);
-    } catch (...) {
-        report_identification_failure(std::current_exception(), context.options.language);
-    }
+    const records::Identification found = identify(meter, context.tables.models, context.options.language);
     const records::Language language = context.options.language;
     std::FILE* out = context.out;
     std::fprintf(out, "serial number\t%u\n", found.identity.serial_number);

@@ -53,6 +53,15 @@ void MeterConnection::open()
     }
 }
 
+records::Identification identify(MeterConnection& meter, const config::ModelTable& models, records::Language language)
+{
+    try {
+        return records::identify(meter.device(), models);
+    } catch (...) {
+        report_identification_failure(std::current_exception(), language);
+    }
+}
+
 std::vector<std::string> meter_paths(comm::HidBackend& backend)
 {
     try {

@@ -3,7 +3,10 @@
 // once for a command and closed when the command ends.
 #include "comm/hid_backend.h"
 #include "comm/linker_usb.h"
+#include "config/tables.h"
 #include "core/spectral_device.h"
+#include "records/identification.h"
+#include "records/language.h"
 
 #include <memory>
 #include <string>
@@ -24,6 +27,10 @@ private:
     comm::LinkerUSB _link;
     core::SpectralDevice _device;
 };
+
+// The open meter identified as the window identifies it; throws CliFailure with the window's
+// text for a refusal (EXIT_REFUSED) or a failed query (EXIT_COMMUNICATION).
+records::Identification identify(MeterConnection& meter, const config::ModelTable& models, records::Language language);
 
 // The paths of the meters plugged in; throws CliFailure (EXIT_COMMUNICATION) when the system
 // cannot enumerate them.
