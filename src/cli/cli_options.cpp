@@ -1,6 +1,9 @@
 #include "cli/cli_options.h"
 
+#include "records/family_profiles.h"
+
 #include <charconv>
+#include <string>
 
 namespace vx::cli {
 namespace {
@@ -45,8 +48,10 @@ std::optional<int> small_number(const std::string& text)
 int simulated_family(const std::string& text)
 {
     const auto family = small_number(text);
-    if (!family || *family < 1 || *family > 6) {
-        throw UsageError("--simulate takes a model family from 1 to 6, not \"" + text + "\"");
+    if (!family || !records::find_family(*family)) {
+        const auto known = records::family_profiles();
+        throw UsageError("--simulate takes a model family from " + std::to_string(known.front().ui_index) + " to " +
+                         std::to_string(known.back().ui_index) + ", not \"" + text + "\"");
     }
     return *family;
 }

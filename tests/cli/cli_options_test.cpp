@@ -1,0 +1,74 @@
+// The command line's words: what each option sets, the refusals with their reasons, and the
+// download's progress line.
+#include "cli/cli_options.h"
+#include "cli/progress_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vx::cli::CliOptions;
+using vx::cli::parse_options;
+using vx::cli::UsageError;
+using vx::exports::FileFormat;
+
+std::string refusal(const std::vector<std::string>& arguments)
+{
+    try {
+        parse_options(arguments);
+    } catch (const UsageError& error) {
+        return error.what();
+    }
+    return "(accepted)";
+}
+
+TEST(CliOptions, optionsGoAnywhereAndTheSuffixOrFormatPicksTheWriter)
+{
+    const CliOptions options = parse_options({"--quiet", "download", "--language=en", "-o", "out.JSON", "--spectrum"});
+    EXPECT_EQ(options.command, vx::cli::Command::download);
+    EXPECT_EQ(options.output, "out.JSON");
+    EXPECT_EQ(options.format, FileFormat::json);
+    EXPECT_EQ(options.language, vx::records::Language::English);
+    EXPECT_TRUE(options.spectrum);
+    EXPECT_TRUE(options.quiet);
+    EXPECT_EQ(parse_options({"download", "-o", "records", "--format", "csv"}).format, FileFormat::csv);
+
+    EXPECT_EQ(parse_options({"--simulate", "info"}).simulate, vx::cli::DEFAULT_SIMULATED_FAMILY);
+    EXPECT_EQ(parse_options({"--simulate", "6", "info"}).simulate, 6);
+    EXPECT_EQ(parse_options({"--simulate=1", "info"}).simulate, 1);
+}
+
+TEST(CliOptions, aCommandLineThatCannotBeFollowedIsRefusedWithItsReason)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{"--simulate", "0", "info"}, "--simulate takes a model family from 1 to 6, not \"0\""},
+        {{"--simulate=7", "info"}, "--simulate takes a model family from 1 to 6, not \"7\""},
+        {{"--simulate=four", "info"}, "not \"four\""},
+        {{"info", "-o", "out.csv"}, "belong to the download command"},
+        {{"download", "-o"}, "-o needs a value"},
+        {{"download", "-o", "out.csv", "--format", "ods"}, "unknown format \"ods\""},
+        {{"--language", "fr", "list"}, "unknown language \"fr\""},
+        {{"list", "info"}, "unexpected argument \"info\""},
+        {{"fetch"}, "unknown command \"fetch\""},
+        {{"download", "--metrics", "-o", "out.xlsx"}, "--metrics goes with csv or json"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(refusal(c.arguments).find(c.reason), std::string::npos) << refusal(c.arguments);
+    }
+}
+
+TEST(ProgressDisplay, theBarShowsTheShareCountsRateAndTimeLeft)
+{
+    EXPECT_EQ(vx::cli::ProgressDisplay::bar_line(50, 200, 10.0),
+              "[######..................]  25%  50/200 blocks  5 blocks/s  0:30 left");
+    EXPECT_EQ(vx::cli::ProgressDisplay::bar_line(0, 0, 0.0), "[........................]   0%  0/0 blocks");
+    EXPECT_EQ(vx::cli::clock_text(3723.4), "1:02:03");
+}
+
+} // namespace
