@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vx::exports {
 namespace {
@@ -74,57 +75,92 @@ void append_unit(std::string& out, const config::Unit* unit)
     }
 }
 
+// The parts of a record's object that every record of the set shares (its identity, each
+// column's key, title and unit) are made once; per record only the values are written.
 class RecordWriter {
 public:
-    RecordWriter(const RecordSet& set, const config::UnitCatalogue& units, Language language)
-        : _set(set), _units(units), _language(language), _profile(set.mode_profile())
+    RecordWriter(const RecordSet& set, const config::UnitCatalogue& units, Language language, JsonTable table,
+                 const RecordMembers& more_members)
+        : _set(set), _table(table), _language(language), _more_members(more_members), _profile(set.mode_profile())
     {
-        _identity = "\"serial_number\":" + std::to_string(set.identity.serial_number) +
+        _identity = "{\"serial_number\":" + std::to_string(set.identity.serial_number) +
                     ",\"meter_number\":" + std::to_string(set.identity.meter_number) +
                     ",\"family\":" + std::to_string(set.family->ui_index) +
                     ",\"firmware\":" + json_string(records::firmware_text(set.identity.firmware)) +
-                    ",\"mode\":" + std::to_string(set.mode);
+                    ",\"mode\":" + std::to_string(set.mode) + ",\"number\":";
+        if (table == JsonTable::spectrum) {
+            if (_profile.spectrum_slot) {
+                for (int j = 0; j < records::SPECTRUM_POINTS; ++j) {
+                    std::string head = "{\"wavelength_nm\":" +
+                                       std::to_string(records::FIRST_WAVELENGTH + records::WAVELENGTH_STEP * j) + ",";
+                    append_unit(head, records::unit_for(records::SPECTRUM_UNIT_INDEX + j, set.unit_numbers, units));
+                    head += ",";
+                    _points.push_back({std::move(head), *_profile.spectrum_slot + j, std::nullopt, false});
+                }
+            }
+            return;
+        }
+        for (const records::Column& column : _profile.layout) {
+            const std::string_view english = records::text(column.title, Language::English);
+            std::string head = json_string(json_key(english)) +
+                               ":{\"title\":" + json_string(records::text(column.title, language)) + ",";
+            if (set.family->probe_slot == column.slot) {
+                _columns.push_back({std::move(head), column.slot, std::nullopt, true});
+                continue;
+            }
+            const config::Unit* unit = records::unit_for(column.unit_index, set.unit_numbers, units);
+            append_unit(head, unit);
+            head += ",";
+            _columns.push_back(
+                {std::move(head), column.slot, unit ? std::optional<int>(unit->decimals) : std::nullopt, false});
+        }
     }
 
-    void append(std::string& out, const Record& record, JsonTable table) const
+    void append(std::string& out, const Record& record) const
     {
-        out += "{" + _identity + ",\"number\":" + std::to_string(record.number);
+        out += _identity;
+        out += std::to_string(record.number);
         if (_set.family->keeps_names()) {
             out += ",\"name\":" + json_string(record.name);
         }
-        if (table == JsonTable::spectrum) {
+        if (_table == JsonTable::spectrum) {
             append_spectrum(out, record);
         } else {
             append_values(out, record);
+        }
+        if (_more_members) {
+            out += ",";
+            out += _more_members(record);
         }
         out += "}";
     }
 
 private:
+    struct Column {
+        std::string head; // its key, title, and unit with its decimals
+        int slot;
+        std::optional<int> decimals;
+        bool probe;
+    };
+
     void append_values(std::string& out, const Record& record) const
     {
         out += ",\"values\":{";
         bool first = true;
-        for (const records::Column& column : _profile.layout) {
+        for (const Column& column : _columns) {
             if (!first) {
                 out += ",";
             }
             first = false;
-            const std::string_view english = records::text(column.title, Language::English);
-            out += json_string(json_key(english)) + ":{\"title\":" + json_string(records::text(column.title, _language)) +
-                   ",";
-            if (_set.family->probe_slot == column.slot) {
+            out += column.head;
+            if (column.probe) {
                 out += "\"probe_key\":" + json_string(record.probe_key) + ",\"text\":" + json_string(record.probe_name) +
                        "}";
                 continue;
             }
-            const config::Unit* unit = records::unit_for(column.unit_index, _set.unit_numbers, _units);
             const protocol::Value& value = record.values.at(static_cast<std::size_t>(column.slot));
-            append_unit(out, unit);
-            out += ",";
             append_value(out, value);
-            const std::optional<int> decimals = unit ? std::optional<int>(unit->decimals) : std::nullopt;
-            out += ",\"text\":" + json_string(records::cell_text(value, decimals, _language)) + "}";
+            out += ",\"text\":" + json_string(records::cell_text(value, column.decimals, _language)) + "}";
         }
         out += "}";
     }
@@ -135,24 +171,27 @@ private:
             throw records::UnsupportedLayout(_set.family->ui_index, _set.mode);
         }
         out += ",\"spectrum\":[";
-        for (int j = 0; j < records::SPECTRUM_POINTS; ++j) {
-            if (j > 0) {
+        bool first = true;
+        for (const Column& point : _points) {
+            if (!first) {
                 out += ",";
             }
-            out += "{\"wavelength_nm\":" + std::to_string(records::FIRST_WAVELENGTH + records::WAVELENGTH_STEP * j) + ",";
-            append_unit(out, records::unit_for(records::SPECTRUM_UNIT_INDEX + j, _set.unit_numbers, _units));
-            out += ",";
-            append_value(out, record.values.at(static_cast<std::size_t>(*_profile.spectrum_slot + j)));
+            first = false;
+            out += point.head;
+            append_value(out, record.values.at(static_cast<std::size_t>(point.slot)));
             out += "}";
         }
         out += "]";
     }
 
     const RecordSet& _set;
-    const config::UnitCatalogue& _units;
+    JsonTable _table;
     Language _language;
+    const RecordMembers& _more_members;
     const records::ModeProfile& _profile;
-    std::string _identity;
+    std::string _identity; // the object's opening up to the record's number
+    std::vector<Column> _columns;
+    std::vector<Column> _points;
 };
 
 void flush(std::string& pending, xls::OutputFile& out)
@@ -205,15 +244,12 @@ void write_records_json(const RecordSet& set, const config::UnitCatalogue& units
                         const RecordMembers& more_members)
 {
     try {
-        const RecordWriter writer(set, units, language);
+        const RecordWriter writer(set, units, language, table, more_members);
         xls::replace_file(file, [&](xls::OutputFile& out) {
             std::string pending = "[";
             for (std::size_t i = 0; i < set.records.size(); ++i) {
                 pending += i == 0 ? "\n" : ",\n";
-                writer.append(pending, set.records[i], table);
-                if (more_members) {
-                    pending.insert(pending.size() - 1, "," + more_members(set.records[i])); // before the '}'
-                }
+                writer.append(pending, set.records[i]);
                 if (pending.size() >= FLUSH_AT) {
                     flush(pending, out);
                 }
