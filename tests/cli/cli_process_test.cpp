@@ -142,7 +142,7 @@ TEST_F(CliProcess, everyOutcomeHasItsExitStatusAndTheWindowsText)
         std::vector<std::string> meter;
         std::vector<std::string> command;
         int status;
-        std::string message; // part of standard error
+        std::string message; // part of standard error; none: standard error stays empty
         bool file_written;
     } cases[] = {
         {"done", {}, {"--language", "en", "download", "-o", "out.csv"}, 0, "read 20 records", true},
@@ -182,7 +182,11 @@ TEST_F(CliProcess, everyOutcomeHasItsExitStatusAndTheWindowsText)
         fs::create_directories(work);
         const Finished run = cli(c.meter, c.command);
         EXPECT_EQ(run.status, c.status) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.message.empty()) {
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
         EXPECT_EQ(!work_files().empty(), c.file_written) << run.err;
     }
 }
