@@ -6,6 +6,7 @@
 // Usage: bench_cli_download [folder] [runs]
 //        bench_cli_download --one FILE      (one download; used by the first form)
 #include "cli/run_cli.h"
+#include "comm/meter_locked_backend.h"
 #include "sim/simulated_instrument.h"
 
 #include <algorithm>
@@ -26,7 +27,10 @@ int one(const std::string& file)
 {
     auto meter = vx::sim::family4_with_records(RECORDS);
     meter->set_report_delay(std::chrono::microseconds{REPORT_DELAY_US});
-    const vx::cli::MeterSources sources{[&meter] { return meter->backend(); }, [&meter](int) { return meter->backend(); }};
+    // Behind the meter lock as the program's meter is, under a name of its own so that a running
+    // window does not refuse it.
+    const auto locked = [&meter] { return vx::comm::with_meter_lock(meter->backend(), "vx-bench-cli-meter"); };
+    const vx::cli::MeterSources sources{locked, [&locked](int) { return locked(); }};
     return vx::cli::run_cli({"--quiet", "download", "-o", file}, sources);
 }
 
