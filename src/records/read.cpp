@@ -47,15 +47,24 @@ std::optional<TextId> read_failure_text(const std::exception_ptr& failure)
     return &Texts::data_failure;
 }
 
-RecordSet record_set_of(const Identification& instrument, const core::ReadResult& result,
-                        const config::ProbeTable& probes)
+LoadedRead load_read(const FamilyProfile* family, const core::ReadResult& result, ProbeNamer& probes,
+                     const protocol::Identity& identity)
 {
-    RecordSet set{instrument.identity, instrument.family, result.unit_numbers, result.mode, {}};
-    if (!set.family || !set.family->find_mode(set.mode))
-        throw InitializationError(&Texts::unsupported_mode, true);
-    ProbeNamer names(probes);
-    append_read(set, result.records, result.names, names);
-    return set;
+    LoadedRead loaded{RecordSet{identity, family, result.unit_numbers, result.mode, {}}, std::nullopt, nullptr};
+    if (family && !family->find_mode(result.mode)) {
+        // The meter was switched to a mode the program has no layout for.
+        loaded.failure = &Texts::unsupported_mode;
+        return loaded;
+    }
+    if (result.records.empty())
+        return loaded;
+    try {
+        append_read(loaded.set, result.records, result.names, probes);
+    } catch (...) {
+        loaded.failure = &Texts::data_failure;
+        loaded.cause = std::current_exception();
+    }
+    return loaded;
 }
 
 RecordSet read_record_set(core::SpectralDevice& device, const Identification& instrument,
@@ -69,7 +78,17 @@ RecordSet read_record_set(core::SpectralDevice& device, const Identification& in
     const core::ReadResult result =
         read_work(device, *instrument.family)(cancelled ? cancelled : core::ReadWorker::Cancelled(never),
                                               report ? report : core::ReadWorker::Report(quiet));
-    return record_set_of(instrument, result, probes);
+    ProbeNamer names(probes);
+    LoadedRead loaded = load_read(instrument.family, result, names, instrument.identity);
+    if (!loaded.failure)
+        return std::move(loaded.set);
+    if (!loaded.cause)
+        throw InitializationError(*loaded.failure, true);
+    try {
+        std::rethrow_exception(loaded.cause);
+    } catch (...) {
+        std::throw_with_nested(InitializationError(*loaded.failure, true));
+    }
 }
 
 } // namespace vx::records

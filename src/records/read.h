@@ -27,14 +27,23 @@ core::ReadWorker::Work read_work(core::SpectralDevice& device, const FamilyProfi
 // failed name download or else the data failure. An InitializationError keeps its own message.
 std::optional<TextId> read_failure_text(const std::exception_ptr& failure);
 
-// A read's result as a record set of the identified instrument: its unit numbers and mode
-// replace those of the identification. Throws InitializationError("不支持的测量模式！") for a
-// mode without a layout, and the decoding failure of a broken record.
-RecordSet record_set_of(const Identification& instrument, const core::ReadResult& result,
-                        const config::ProbeTable& probes);
+// A read's result turned into records, the one way the records page, the spectral dialog and
+// the command line take it: the unit numbers and mode of the read, then each record decoded in
+// order by `family` (the family known now: none once the meter has gone) with the name at its
+// position. `failure` is the text that ends the load: "不支持的测量模式！" for a mode without a
+// layout (nothing decoded), or "读取记录数据失败!" at the first record that cannot be decoded
+// (the records before it stay; `cause` keeps why). A read without records loads without failure.
+struct LoadedRead {
+    RecordSet set;
+    std::optional<TextId> failure;
+    std::exception_ptr cause;
+};
+LoadedRead load_read(const FamilyProfile* family, const core::ReadResult& result, ProbeNamer& probes,
+                     const protocol::Identity& identity = {});
 
 // The whole read on the calling thread (no window): the stages of the window's read, then
-// record_set_of. Failures are thrown as the window's read reports them (read_failure_text).
+// load_read. Failures are thrown as the window's read reports them (read_failure_text); a failed
+// load as InitializationError with its text, its cause nested.
 RecordSet read_record_set(core::SpectralDevice& device, const Identification& instrument,
                           const config::ProbeTable& probes, const core::ReadWorker::Cancelled& cancelled = {},
                           const core::ReadWorker::Report& report = {});

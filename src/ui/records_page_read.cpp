@@ -54,28 +54,15 @@ void RecordsPage::_records_loaded(const core::ReadResult& result)
     _mode = result.mode;
     update_headers();
     _probe_names.restart();
-    if (_family && !_family->find_mode(_mode)) {
-        // The instrument was switched to a mode the program has no layout for.
-        msg(this, _language, &Texts::unsupported_mode);
-        return;
-    }
-    if (result.records.empty())
-        return;
     // Rows are built from what arrived, by the family the page has now (none after the
     // instrument went away); the rows before a record that fails stay.
-    records::RecordSet loaded{{}, _family, _unit_numbers, _mode, {}};
-    bool failed = false;
-    try {
-        append_read(loaded, result.records, result.names, _probe_names);
-    } catch (...) {
-        failed = true;
-    }
-    if (!loaded.records.empty()) {
+    records::LoadedRead loaded = records::load_read(_family, result, _probe_names);
+    if (!loaded.set.records.empty()) {
         _model->set_context(_family, _unit_numbers, _mode);
-        place_rows(std::move(loaded.records));
+        place_rows(std::move(loaded.set.records));
     }
-    if (failed)
-        msg(this, _language, &Texts::data_failure);
+    if (loaded.failure)
+        msg(this, _language, *loaded.failure);
 }
 
 void RecordsPage::_read_failed(const std::exception_ptr& failure)

@@ -246,29 +246,26 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
     // Every record is converted first and the table grows in one step.
     const config::ProbeTable no_probes;
     records::ProbeNamer probes(no_probes);
-    const records::RecordSet context{{}, &_family, _unit_numbers, _mode, {}};
+    const records::LoadedRead loaded = records::load_read(&_family, result, probes);
+    std::optional<TextId> failure = loaded.failure;
     std::vector<SpectrumCurve> curves;
-    curves.reserve(result.records.size());
-    bool failed = false;
+    curves.reserve(loaded.set.records.size());
     try {
-        for (std::size_t i = 0; i < result.records.size(); ++i) {
-            const std::string name = i < result.names.size() ? result.names[i] : std::string();
-            const records::Record record = records::decode_record(result.records[i], name, _family, probes, 0);
-            curves.push_back(SpectrumCurve{records::spectrum_values(context, record), true, qstring(name), 0,
-                                           colour::record_readings(context, record, _units)});
-        }
+        for (const records::Record& record : loaded.set.records)
+            curves.push_back(SpectrumCurve{records::spectrum_values(loaded.set, record), true, qstring(record.name), 0,
+                                           colour::record_readings(loaded.set, record, _units)});
     } catch (const std::exception&) {
-        failed = true; // the curves before the failing record stay
+        failure = &Texts::data_failure; // the curves before the failing record stay
     }
     try {
         _model->append(std::move(curves));
     } catch (const std::exception&) {
-        failed = true; // a spectral unit the catalogue lacks: no curve at all
+        failure = &Texts::data_failure; // a spectral unit the catalogue lacks: no curve at all
     }
     fit_columns();
     _table->scrollToBottom();
-    if (failed)
-        msg(this, _language, &Texts::data_failure);
+    if (failure)
+        msg(this, _language, *failure);
 }
 
 void SpectrumDialog::_read_failed(const std::exception_ptr& failure)

@@ -206,16 +206,18 @@ void check_result(const Observed& seen, const records::FamilyProfile& family)
 
     // As the window takes it: every record decoded in order with its name, or no layout for the mode.
     static const config::ProbeTable probes{{"00000001", "KR-20"}, {"0000FFFF", "UV"}};
-    const records::Identification instrument{{}, &family, result.unit_numbers, result.mode};
-    try {
-        const records::RecordSet set = records::record_set_of(instrument, result, probes);
-        require(set.records.size() == count);
-        for (std::size_t i = 0; i < count; ++i) {
-            require(set.records[i].number == i + 1);
-            require(set.records[i].name == (family.keeps_names() ? result.names[i] : std::string()));
-        }
-    } catch (const records::InitializationError&) {
-        require(family.find_mode(result.mode) == nullptr);
+    records::ProbeNamer namer(probes);
+    const records::LoadedRead loaded = records::load_read(&family, result, namer);
+    if (family.find_mode(result.mode) == nullptr) {
+        require(loaded.failure == &records::Texts::unsupported_mode && loaded.set.records.empty());
+        return;
+    }
+    require(!loaded.failure);
+    const records::RecordSet& set = loaded.set;
+    require(set.records.size() == count);
+    for (std::size_t i = 0; i < count; ++i) {
+        require(set.records[i].number == i + 1);
+        require(set.records[i].name == (family.keeps_names() ? result.names[i] : std::string()));
     }
 }
 

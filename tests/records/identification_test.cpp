@@ -127,6 +127,43 @@ TEST_F(Instrument, aFailedReadNamesItsStageAndACancelNamesNothing)
     EXPECT_EQ(text(&Texts::count_failure, Language::English), "Failed to Read Record Number！");
 }
 
+TEST(LoadRead, takesTheReadsModeAndStopsWhereTheRecordsCannotBeRead)
+{
+    const protocol::Bytes good(196, 0), short_one(195, 0);
+    struct Case {
+        const char* what;
+        const FamilyProfile* family;
+        int mode;
+        std::vector<protocol::Bytes> records;
+        std::optional<TextId> failure;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"all records", find_family(4), 1, {good, good}, std::nullopt, 2},
+        {"a broken second record", find_family(2), 0, {good, short_one, good}, &Texts::data_failure, 1},
+        {"a mode without layout", find_family(1), 2, {good}, &Texts::unsupported_mode, 0},
+        {"a mode without layout, no records", find_family(1), 2, {}, &Texts::unsupported_mode, 0},
+        {"the meter gone before the load", nullptr, 0, {good}, &Texts::data_failure, 0},
+        {"the meter gone, no records", nullptr, 0, {}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::ReadResult result{protocol::UnitNumbers(60, 7), c.mode, c.records, {"first"}};
+        const config::ProbeTable probes;
+        ProbeNamer namer(probes);
+        const LoadedRead loaded = load_read(c.family, result, namer);
+        EXPECT_EQ(loaded.failure, c.failure);
+        EXPECT_EQ(loaded.cause != nullptr, c.failure == &Texts::data_failure);
+        ASSERT_EQ(loaded.set.records.size(), c.kept);
+        EXPECT_EQ(loaded.set.mode, c.mode);
+        EXPECT_EQ(loaded.set.unit_numbers, result.unit_numbers);
+        for (std::size_t i = 0; i < c.kept; ++i) {
+            EXPECT_EQ(loaded.set.records[i].number, i + 1);
+            EXPECT_EQ(loaded.set.records[i].name, i == 0 ? "first" : "");
+        }
+    }
+}
+
 TEST(Firmware, readsAsVersionWithTwoDecimals)
 {
     EXPECT_EQ(firmware_text(103), "1.03");

@@ -2,6 +2,7 @@
 #include "ui/spectrum_chart.h"
 #include "ui/spectrum_model.h"
 #include "ui/spectrum_table_view.h"
+#include "records/read.h"
 #include "records/sheets.h"
 #include "records/value_text.h"
 
@@ -198,6 +199,30 @@ TEST_F(SpectrumDialogTest, AFailedConversionKeepsTheCurvesBeforeIt)
     EXPECT_EQ(dialog->curves().size(), 1u);
     EXPECT_EQ(dialog->model()->rowCount(), 2);
     EXPECT_EQ(answers.informations().size(), 2u);
+}
+
+TEST_F(SpectrumDialogTest, AReadInAModeWithoutLayoutSaysSoAsThePageAndTheCommandLineDo)
+{
+    // Identified in mode 0, then switched on the meter to a mode the family has no layout for.
+    for (const bool chinese : {true, false}) {
+        use(1, {slot_numbered_record()});
+        auto dialog = open_dialog(1, 0, chinese);
+        meter->set_mode(2);
+        read_all(*dialog);
+        EXPECT_TRUE(dialog->curves().empty());
+        const records::Language language = chinese ? records::Language::Chinese : records::Language::English;
+        const records::Identification instrument{meter->identity(), records::find_family(1), test_unit_numbers(), 0};
+        std::optional<records::TextId> command_line;
+        try {
+            records::read_record_set(*device, instrument, {});
+        } catch (...) {
+            command_line = records::read_failure_text(std::current_exception());
+        }
+        ASSERT_EQ(command_line, &records::Texts::unsupported_mode);
+        EXPECT_EQ(answers.informations(),
+                  std::vector<QString>{QString::fromStdString(std::string(records::text(*command_line, language)))});
+        answers.asked.clear();
+    }
 }
 
 TEST_F(SpectrumDialogTest, AFailedStageShowsItsMessageAndKeepsUnitsAndMode)
