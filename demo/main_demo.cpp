@@ -78,7 +78,7 @@ void read_when_ready(vx::ui::MainWindow& window)
 {
     auto* wait = new QTimer(&window);
     QObject::connect(wait, &QTimer::timeout, &window, [&window, wait] {
-        if (!window.ready()) {
+        if (!window.connection().ready()) {
             return;
         }
         wait->stop();

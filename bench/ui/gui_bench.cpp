@@ -107,7 +107,7 @@ struct Window {
         meter->set_report_delay(delay);
         window = std::make_unique<ui::MainWindow>(backend);
         show_full_screen_size(*window);
-        if (!bench::wait_until([this] { return window->ready(); }, 20000)) {
+        if (!bench::wait_until([this] { return window->connection().ready(); }, 20000)) {
             std::fprintf(stderr, "bench_gui: the simulated meter was not identified\n");
             std::exit(1);
         }
@@ -375,7 +375,7 @@ int startup_figure(bool minimal)
     bench::wait_until([&] { return watch.painted(); }, WAIT_MS);
     std::printf("painted_ms=%.3f", since_spawned(watch.painted_at()));
     if (ours)
-        bench::wait_until([&] { return ours->ready(); }, 20000);
+        bench::wait_until([&] { return ours->connection().ready(); }, 20000);
     bench::spin(1000);
     std::printf(" idle_mib=%.1f\n", mib(bench::resident_bytes()));
     std::fflush(stdout);

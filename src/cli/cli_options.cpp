@@ -2,6 +2,7 @@
 
 #include "records/family_profiles.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -56,18 +57,25 @@ int simulated_family(const std::string& text)
     return *family;
 }
 
-Command command_named(const std::string& word)
+const CommandRow& command_named(const std::string& word)
 {
-    if (word == "list") {
-        return Command::list;
+    if (const CommandRow* row = find_command(word)) {
+        return *row;
     }
-    if (word == "info") {
-        return Command::info;
+    throw UsageError("unknown command \"" + word + "\" (" + std::string(command_names()) + ")");
+}
+
+// The commands' lines of --help, their descriptions in one column.
+std::string command_lines()
+{
+    constexpr std::size_t DESCRIPTION_COLUMN = 24;
+    std::string lines;
+    for (const CommandRow& row : commands()) {
+        std::string line = "  " + std::string(row.usage);
+        line.resize(std::max(line.size() + 2, DESCRIPTION_COLUMN), ' ');
+        lines += line + std::string(row.summary) + "\n";
     }
-    if (word == "download") {
-        return Command::download;
-    }
-    throw UsageError("unknown command \"" + word + "\" (list, info or download)");
+    return lines;
 }
 
 void check(const CliOptions& options, bool output_given, const std::optional<FileFormat>& format_given)
@@ -75,17 +83,17 @@ void check(const CliOptions& options, bool output_given, const std::optional<Fil
     if (options.help || options.version) {
         return;
     }
-    if (options.command == Command::none) {
-        throw UsageError("no command given (list, info or download)");
+    if (!options.command) {
+        throw UsageError("no command given (" + std::string(command_names()) + ")");
     }
-    if (options.command != Command::download) {
+    if (!options.command->writes_file) {
         if (output_given || format_given || options.spectrum || options.metrics) {
             throw UsageError("-o, --format, --spectrum and --metrics belong to the download command");
         }
         return;
     }
     if (!output_given || options.output.empty()) {
-        throw UsageError("download needs the file to write: -o FILE");
+        throw UsageError(std::string(options.command->name) + " needs the file to write: -o FILE");
     }
 }
 
@@ -145,14 +153,14 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
             }
         } else if (!argument.empty() && argument[0] == '-') {
             throw UsageError("unknown option " + option);
-        } else if (options.command == Command::none) {
-            options.command = command_named(argument);
+        } else if (!options.command) {
+            options.command = &command_named(argument);
         } else {
             throw UsageError("unexpected argument \"" + argument + "\"");
         }
     }
     check(options, output_given, format_given);
-    if (options.command == Command::download) {
+    if (options.command && options.command->writes_file) {
         const auto format = format_given ? format_given : exports::format_from_suffix(options.output);
         if (!format) {
             throw UsageError("cannot tell the format from \"" + options.output.string() +
@@ -173,10 +181,7 @@ std::string usage_text()
 Reads a Vantrollix light meter over USB without a window.
 
 Commands:
-  list                  the meters that are plugged in: path, serial number, family, firmware
-  info                  identify the meter as the window does: family, firmware, mode, units
-  download -o FILE      read every stored record and write them to FILE
-
+)" + command_lines() + R"(
 Options:
   -o, --output FILE     the file to write (download); an existing file is replaced only
                         once the new one is complete

@@ -1,5 +1,6 @@
 #pragma once
 // The command line: a command (list, info, download) and its options, anywhere in any order.
+#include "cli/commands.h"
 #include "export/file_format.h"
 #include "records/language.h"
 
@@ -11,10 +12,8 @@
 
 namespace vx::cli {
 
-enum class Command { none, list, info, download };
-
 struct CliOptions {
-    Command command = Command::none;
+    const CommandRow* command = nullptr;     // none given yet
     std::filesystem::path output;           // download: the file to write
     exports::FileFormat format = exports::FileFormat::xls;
     records::Language language = records::FIRST_LANGUAGE;

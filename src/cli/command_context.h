@@ -25,9 +25,4 @@ struct CommandContext {
     bool err_is_terminal = false;
 };
 
-// Each returns the exit status, or throws CliFailure.
-int run_list(const CommandContext& context);
-int run_info(const CommandContext& context);
-int run_download(const CommandContext& context);
-
 } // namespace vx::cli

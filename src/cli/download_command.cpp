@@ -34,14 +34,14 @@ void refuse_without_spectrum(const records::FamilyProfile& family, int mode)
     }
 }
 
-records::RecordSet read(MeterConnection& meter, const records::Identification& found, const CommandContext& context)
+records::RecordSet read(meter::MeterConnection& meter, const CommandContext& context)
 {
     ProgressDisplay progress(context.err, context.err_is_terminal && !context.options.quiet
                                               ? ProgressDisplay::Style::bar
                                               : ProgressDisplay::Style::quiet);
     try {
-        return records::read_record_set(
-            meter.device(), found, context.tables.probes, [] { return InterruptWatch::requested(); },
+        return meter.read(
+            context.tables.probes, [] { return InterruptWatch::requested(); },
             [&progress](std::int64_t done, std::int64_t total) {
                 if (InterruptWatch::requested()) {
                     throw core::ReadCancelled(); // as the window's worker does on Cancel
@@ -116,13 +116,13 @@ void write(const records::RecordSet& set, const CommandContext& context)
 int run_download(const CommandContext& context)
 {
     const Clock::time_point start = Clock::now();
-    MeterConnection meter(context.backend);
-    meter.open();
-    const records::Identification found = identify(meter, context.tables.models, context.options.language);
+    meter::MeterConnection meter(context.backend, context.tables.models);
+    open_meter(meter);
+    const records::Identification& found = identify(meter, context.options.language);
     if (context.options.spectrum || context.options.metrics) {
         refuse_without_spectrum(*found.family, found.mode);
     }
-    const records::RecordSet set = read(meter, found, context);
+    const records::RecordSet set = read(meter, context);
     if (context.options.spectrum || context.options.metrics) {
         refuse_without_spectrum(*set.family, set.mode); // the mode may have changed since
     }

@@ -25,9 +25,9 @@ std::string unit_text(const config::Unit* unit)
 
 int run_info(const CommandContext& context)
 {
-    MeterConnection meter(context.backend);
-    meter.open();
-    const records::Identification found = identify(meter, context.tables.models, context.options.language);
+    meter::MeterConnection meter(context.backend, context.tables.models);
+    open_meter(meter);
+    const records::Identification& found = identify(meter, context.options.language);
     const records::Language language = context.options.language;
     std::FILE* out = context.out;
     std::fprintf(out, "serial number\t%u\n", found.identity.serial_number);

@@ -23,9 +23,9 @@ struct MeterLine {
 MeterLine look_at(const CommandContext& context, const std::string& path)
 {
     MeterLine line;
-    MeterConnection meter(only_path(context.backend, path));
+    meter::MeterConnection meter(only_path(context.backend, path), context.tables.models);
     try {
-        meter.open();
+        open_meter(meter);
     } catch (const CliFailure& failure) {
         if (failure.status() == EXIT_NO_METER) {
             throw; // held by another program: the list says so and stops

@@ -31,15 +31,11 @@ private:
 
 } // namespace
 
-MeterConnection::MeterConnection(std::shared_ptr<comm::HidBackend> backend) : _link(std::move(backend)), _device(_link)
-{
-}
-
-void MeterConnection::open()
+void open_meter(meter::MeterConnection& meter)
 {
     bool present = false;
     try {
-        present = _link.device_present();
+        present = meter.transport().device_present();
     } catch (const std::exception& failure) {
         throw CliFailure(EXIT_COMMUNICATION, "cannot look for meters (" + failure_chain(failure) + ")");
     }
@@ -47,16 +43,16 @@ void MeterConnection::open()
         throw CliFailure(EXIT_NO_METER, "no meter found");
     }
     try {
-        _link.open();
+        meter.transport().open();
     } catch (const std::exception& failure) {
         report_open_failure(failure);
     }
 }
 
-records::Identification identify(MeterConnection& meter, const config::ModelTable& models, records::Language language)
+const records::Identification& identify(meter::MeterConnection& meter, records::Language language)
 {
     try {
-        return records::identify(meter.device(), models);
+        return meter.identify();
     } catch (...) {
         report_identification_failure(std::current_exception(), language);
     }

@@ -1,10 +1,8 @@
 #pragma once
-// The meter as the command line reaches it: the same transport and device as the window, opened
-// once for a command and closed when the command ends.
+// The meter as the command line reaches it: the window's meter connection, opened once for a
+// command (closed when the connection goes), its failures told as the command line tells them.
 #include "comm/hid_backend.h"
-#include "comm/linker_usb.h"
-#include "config/tables.h"
-#include "core/spectral_device.h"
+#include "meter/meter_connection.h"
 #include "records/identification.h"
 #include "records/language.h"
 
@@ -14,23 +12,13 @@
 
 namespace vx::cli {
 
-class MeterConnection {
-public:
-    explicit MeterConnection(std::shared_ptr<comm::HidBackend> backend);
-
-    // Throws CliFailure: no meter (EXIT_NO_METER), held by another program (EXIT_NO_METER), or
-    // refused by the system (EXIT_COMMUNICATION).
-    void open();
-    core::SpectralDevice& device() { return _device; }
-
-private:
-    comm::LinkerUSB _link;
-    core::SpectralDevice _device;
-};
+// Throws CliFailure: no meter (EXIT_NO_METER), held by another program (EXIT_NO_METER), or
+// refused by the system (EXIT_COMMUNICATION).
+void open_meter(meter::MeterConnection& meter);
 
 // The open meter identified as the window identifies it; throws CliFailure with the window's
 // text for a refusal (EXIT_REFUSED) or a failed query (EXIT_COMMUNICATION).
-records::Identification identify(MeterConnection& meter, const config::ModelTable& models, records::Language language);
+const records::Identification& identify(meter::MeterConnection& meter, records::Language language);
 
 // The paths of the meters plugged in; throws CliFailure (EXIT_COMMUNICATION) when the system
 // cannot enumerate them.

@@ -39,17 +39,7 @@ int run_command(const CliOptions& options, const MeterSources& sources)
                                  stdout,
                                  stderr,
                                  ::isatty(STDERR_FILENO) == 1};
-    switch (options.command) {
-    case Command::list:
-        return run_list(context);
-    case Command::info:
-        return run_info(context);
-    case Command::download:
-        return run_download(context);
-    case Command::none:
-        break;
-    }
-    return EXIT_USAGE;
+    return options.command->run(context);
 }
 
 } // namespace

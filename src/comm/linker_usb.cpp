@@ -21,11 +21,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int REPORT_WAIT_MS = 50;
 // A drain discards at most this many queued reports; anything beyond stays queued.
 constexpr int DRAIN_MAX_REPORTS = 32;
-// A curve frame: lead, function, 4 header bytes, 16-bit data length, data, 2 CRC bytes.
-constexpr std::size_t CURVE_HEADER_SIZE = 8;
-constexpr std::size_t CURVE_OVERHEAD = 10;
-constexpr std::uint8_t REJECTION_FUNCTION = 0xC2;
-constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
 
 // Whole milliseconds left until `deadline`, fraction dropped (negative once it has passed).
 long long whole_ms_left(Clock::time_point deadline)
@@ -63,17 +58,6 @@ std::string describe_chain(const std::exception_ptr& failure)
         }
     }
     return text;
-}
-
-// Position of the first `lead, second` pair starting in [from, until), or npos.
-std::size_t find_pair(const Bytes& raw, std::size_t from, std::uint8_t second,
-                      std::size_t until = NOT_FOUND)
-{
-    for (std::size_t i = from; i < until && i + 1 < raw.size(); ++i) {
-        if (raw[i] == protocol::LEAD_BYTE && raw[i + 1] == second)
-            return i;
-    }
-    return NOT_FOUND;
 }
 
 } // namespace
@@ -253,55 +237,6 @@ Bytes LinkerUSB::exchange(const Bytes& command, std::size_t size, int timeout_ms
     Bytes reply = read(size, timeout_ms);
     protocol::verify(reply, size, function);
     return reply;
-}
-
-Bytes LinkerUSB::read_curve(const Bytes& command, std::uint8_t function, int timeout_ms,
-                            const std::function<void(std::size_t)>& progress)
-{
-    std::scoped_lock guard(_lock);
-    _drain();
-    write(command);
-    const auto deadline = deadline_after(timeout_ms);
-    std::size_t scan = 0;
-    Bytes raw;
-    Bytes result;
-    while (Clock::now() < deadline) {
-        const Bytes payload = _next_report(static_cast<int>(std::max<long long>(whole_ms_left(deadline), 1)));
-        raw.insert(raw.end(), payload.begin(), payload.end());
-        for (;;) {
-            const std::size_t start = find_pair(raw, scan, function);
-            // Only a rejection before the frame counts.
-            if (find_pair(raw, scan, REJECTION_FUNCTION, start) != NOT_FOUND)
-                throw ProtocolError("instrument rejected curve read");
-            // Nothing before `start` (or before the last byte) can begin a pair any more: the next
-            // report is scanned from there, not from the beginning of a long frame again.
-            if (start == NOT_FOUND) {
-                if (!raw.empty())
-                    scan = std::max(scan, raw.size() - 1);
-                break;
-            }
-            scan = start;
-            if (raw.size() - start < CURVE_OVERHEAD)
-                break;
-            const std::size_t data_length = protocol::read_u16le(raw, start + 6);
-            const std::size_t total = data_length + CURVE_OVERHEAD;
-            if (raw.size() - start < total)
-                break;
-            const Bytes frame(raw.begin() + static_cast<std::ptrdiff_t>(start),
-                              raw.begin() + static_cast<std::ptrdiff_t>(start + total));
-            protocol::verify(frame, total, function);
-            scan = start + total;
-            if (data_length == 0) {
-                if (progress)
-                    progress(raw.size());
-                return result;
-            }
-            result.insert(result.end(), frame.begin() + CURVE_HEADER_SIZE, frame.end() - 2);
-            if (progress)
-                progress(raw.size());
-        }
-    }
-    throw CommunicationError("curve read timeout");
 }
 
 } // namespace vx::comm

@@ -6,7 +6,6 @@
 #include "protocol/errors.h"
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -42,19 +41,6 @@ public:
     Bytes read(std::size_t size, int timeout_ms = 6000);
     Bytes exchange(const Bytes& command, std::size_t size, int timeout_ms = 6000,
                    std::optional<std::uint8_t> function = std::nullopt);
-    Bytes read_curve(const Bytes& command, std::uint8_t function, int timeout_ms = 180000,
-                     const std::function<void(std::size_t)>& progress = {});
-
-    // Scoped use: opens on construction, closes on destruction (also when left by a failure).
-    class Session {
-    public:
-        explicit Session(LinkerUSB& link) : _link(link) { _link.open(); }
-        ~Session() { _link.close(); }
-        Session(const Session&) = delete;
-        Session& operator=(const Session&) = delete;
-    private:
-        LinkerUSB& _link;
-    };
 
     void _drain();
     Bytes _next_report(int timeout_ms);

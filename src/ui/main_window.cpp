@@ -30,13 +30,9 @@
 namespace vx::ui {
 namespace {
 
-const QString LED_ON = QStringLiteral("led_on.png");
-const QString LED_OFF = QStringLiteral("led_off.png");
-
 constexpr int POLL_INTERVAL_MS = 1000;
 constexpr int FIRST_POLL_MS = 300;
 constexpr int ARRIVAL_POLL_MS = 100;
-constexpr int FAILURES_BEFORE_MESSAGE = 3;
 constexpr int STATUS_REFRESH_MS = 250;
 constexpr int LED_SIZE = 24;
 
@@ -61,35 +57,28 @@ QPixmap led_pixmap(const char* svg_name, const char* png_name, qreal ratio)
     return pixmap;
 }
 
-using records::InitializationError;
-
-// Opening the transport or reading the key information failed, or the page failed unclassified.
-InitializationError key_info_failure()
+// The model table; a file that cannot be loaded is listed in `errors` and leaves the table
+// empty: instruments then identify by their own codes.
+config::ModelTable models_or_empty(std::vector<config::ConfigError>& errors)
 {
-    return InitializationError(&Texts::key_info_failure);
+    try {
+        return config::load_models();
+    } catch (const config::ConfigError& error) {
+        errors.push_back(error);
+    }
+    return {};
 }
-
-struct BusyUntilReturn {
-    bool& flag;
-    ~BusyUntilReturn() { flag = false; }
-};
 
 } // namespace
 
 MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* parent)
-    : QDialog(parent), _transport(backend), _device(_transport), _backend(std::move(backend))
+    : QDialog(parent), _meter(std::move(backend), models_or_empty(_load_errors))
 {
     setWindowTitle(QStringLiteral("Vantrollix V1.03"));
     setWindowIcon(QIcon(image_path("app_icon_trimmed.ico")));
     resize(1333, 712);
     setSizeGripEnabled(true);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-
-    try {
-        _models = config::load_models();
-    } catch (const config::ConfigError& error) {
-        _load_errors.push_back(error); // run with an empty model table: instruments identify by their own codes
-    }
 
     // A missing image leaves a null pixmap, and the label shows nothing.
     _led_on = led_pixmap("led_on.svg", "led_on.png", devicePixelRatioF());
@@ -117,7 +106,7 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
     bar->addWidget(_zh, 4);
     root->addLayout(bar);
 
-    _page = new RecordsPage(_device, [this] { return _ready; }, this);
+    _page = new RecordsPage(_meter, this);
     root->addWidget(_page, 1);
     for (const auto& error : _page->load_errors()) {
         _load_errors.push_back(error);
@@ -138,6 +127,16 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
     connect(_status_timer, &QTimer::timeout, this, &MainWindow::_refresh_status);
     _status_timer->start(STATUS_REFRESH_MS);
     language(remembered_language().value_or(_page->language()));
+
+    // The page has shown or forgotten the meter by the time these run.
+    connect(&_meter, &meter::MeterConnection::identifying, this,
+            [this] { _set_connection(ConnectionStatus::of(Connection::identifying)); });
+    connect(&_meter, &meter::MeterConnection::identified, this, &MainWindow::_identified);
+    connect(&_meter, &meter::MeterConnection::forgotten, this, [this] { _show_status(false); });
+    connect(&_meter, &meter::MeterConnection::absent, this,
+            [this] { _set_connection(ConnectionStatus::of(Connection::no_meter)); });
+    connect(&_meter, &meter::MeterConnection::failed, this, &MainWindow::_failed);
+    connect(&_meter, &meter::MeterConnection::in_use, this, &MainWindow::_meter_in_use);
 
     _timer = new QTimer(this);
     connect(_timer, &QTimer::timeout, this, &MainWindow::poll);
@@ -160,17 +159,12 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
 MainWindow::~MainWindow()
 {
     _stop_supervising();
-    // A read may still run on the pool with our device: closing the transport makes its next
-    // exchange fail at once, and the page (which waits for its read) must go before the
-    // transport and device it reads through, which are members and die before the children.
-    _transport.close();
+    // A read may still run on the pool with the connection's device: closing the transport makes
+    // its next exchange fail at once, and the page (which waits for its read) must go before the
+    // connection it reads through, which is a member and dies before the children.
+    _meter.close();
     delete _page;
     _page = nullptr;
-}
-
-bool MainWindow::polling() const
-{
-    return _timer->isActive();
 }
 
 void MainWindow::language(Language language)
@@ -192,127 +186,51 @@ void MainWindow::language(Language language)
 
 void MainWindow::poll()
 {
-    if (_busy) {
-        return;
-    }
-    bool present = false;
-    try {
-        present = _transport.device_present();
-    } catch (...) {
-        present = false; // an enumeration that fails is no error: the instrument counts as absent
-    }
-
-    if (present && !(_ready && _transport.connected()) && !_blocked_present) {
-        _busy = true;
-        // Cleared last, once any message box of the policy has been dismissed.
-        const BusyUntilReturn busy{_busy};
-        _initialize();
-    } else if (!present) {
-        _disconnect();
-        _set_connection(ConnectionStatus::of(Connection::no_meter));
-        _init_failures = 0;
-        _failure_notified = false;
-        _blocked_present = false;
-        _in_use_notified = false;
-    }
+    _meter.poll();
 }
 
-void MainWindow::_initialize()
+void MainWindow::_identified()
 {
-    std::optional<InitializationError> failure;
-    try {
-        _set_connection(ConnectionStatus::of(Connection::identifying));
-        _transport.close();
-        _transport.open();
-        protocol::Identity identity;
-        try {
-            identity = _device.identity();
-        } catch (...) {
-            std::throw_with_nested(key_info_failure());
-        }
-        _page->initialize(identity, _models);
-        _ready = true;
-        _init_failures = 0;
-        _failure_notified = false;
-        _in_use_notified = false;
-        _show_status(true);
-        _set_connection(ConnectionStatus::ready_as(_page->ui_index(), _page->sn_field()->text()));
-        return;
-    } catch (const InitializationError& error) {
-        failure = error;
-    } catch (const std::exception& error) {
-        if (const auto holder = comm::meter_in_use_holder(error)) {
-            _meter_in_use(*holder);
-            return;
-        }
-        failure = key_info_failure();
-    } catch (...) {
-        failure = key_info_failure();
-    }
-    // Reported outside the handler: the policy may open a message box with its own event loop.
-    _initialization_failed(*failure);
+    _show_status(true);
+    _set_connection(
+        ConnectionStatus::ready_as(_meter.family()->ui_index, QString::number(_meter.meter()->identity.serial_number)));
 }
 
-void MainWindow::_initialization_failed(const InitializationError& error)
+void MainWindow::_failed(const records::InitializationError& error, bool tell, bool settled)
 {
-    _disconnect();
-    ++_init_failures;
-    if (!error.retryable() || _init_failures >= FAILURES_BEFORE_MESSAGE) {
-        if (_access_denied())
-            _set_connection(ConnectionStatus::of(Connection::permission_denied));
-        else
-            _set_connection(ConnectionStatus::refused_for(qtext(error.message(), _page->language())));
-    } else {
+    if (!settled)
         _set_connection(ConnectionStatus::of(Connection::identifying)); // tried again at the next poll
-    }
-    bool show = false;
-    if (!error.retryable()) {
-        _blocked_present = true;
-        show = true;
-    } else if (_init_failures >= FAILURES_BEFORE_MESSAGE && !_failure_notified) {
-        _failure_notified = true;
-        show = true;
-    }
-    if (show) {
+    else if (_access_denied())
+        _set_connection(ConnectionStatus::of(Connection::permission_denied));
+    else
+        _set_connection(ConnectionStatus::refused_for(qtext(error.message(), _page->language())));
+    if (tell)
         msg(this, _page->language(), error.message());
-    }
 }
 
 // The command line holds the meter: say so once, and take the meter at a later poll when it is free.
-void MainWindow::_meter_in_use(const std::string& holder)
+void MainWindow::_meter_in_use(const std::string& holder, bool tell)
 {
-    _disconnect();
     const QString why = qtext(&Texts::meter_in_use, _page->language()) + QString::fromStdString(holder);
     _set_connection(ConnectionStatus::refused_for(why));
-    if (!_in_use_notified) {
-        _in_use_notified = true;
+    if (tell)
         msg(this, _page->language(), why);
-    }
-}
-
-void MainWindow::_disconnect()
-{
-    _transport.close();
-    _ready = false;
-    _show_status(false);
-    _page->clear_device();
 }
 
 void MainWindow::_usb_hotplug(const QString& event)
 {
     if (event == QLatin1String("removal")) {
-        _disconnect();
-        _set_connection(ConnectionStatus::of(Connection::no_meter));
+        _meter.removal();
         return;
     }
-    _blocked_present = false;
+    _meter.arrival();
     _soon->start(ARRIVAL_POLL_MS);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     _stop_supervising();
-    _transport.close();
+    _meter.close();
     remember_window_geometry(saveGeometry());
     QDialog::closeEvent(event);
 }
@@ -341,7 +259,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 void MainWindow::_show_status(bool on)
 {
-    _status_image = on ? LED_ON : LED_OFF;
     _status->setPixmap(on ? _led_on : _led_off);
     // The LED's image says nothing to a screen reader: its name does.
     _status->setAccessibleName(led_text(on, _page ? _page->language() : records::FIRST_LANGUAGE));

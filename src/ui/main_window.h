@@ -1,11 +1,10 @@
 #pragma once
-// The main window: a thin frame round the records page, and the supervisor of the connection to
-// the instrument. It owns the one transport of the process, decides when the instrument is opened
-// and identified, and reports identification failures by its policy.
+// The main window: a thin frame round the records page and a view of the meter connection. It
+// owns the connection, drives its supervision (the poll timer, device-change notifications) and
+// shows what it says: the LED, the status line and the messages of its reporting policy.
 #include "comm/hid_backend.h"
-#include "comm/linker_usb.h"
 #include "config/tables.h"
-#include "core/spectral_device.h"
+#include "meter/meter_connection.h"
 #include "platform/hid_hotplug.h"
 #include "records/identification.h"
 #include "ui/main_window_status.h"
@@ -52,24 +51,12 @@ public:
     // ("arrival") lifts a refusal and polls 100 ms later.
     void _usb_hotplug(const QString& event);
 
-    comm::LinkerUSB& transport() { return _transport; }
-    core::SpectralDevice& device() { return _device; }
-    const config::ModelTable& models() const { return _models; }
+    meter::MeterConnection& connection() { return _meter; }
     RecordsPage& page() { return *_page; }
 
-    bool busy() const { return _busy; }
-    bool ready() const { return _ready; }
-    int init_failures() const { return _init_failures; }
-    bool failure_notified() const { return _failure_notified; }
-    bool blocked_present() const { return _blocked_present; }
-    // "led_on.png" or "led_off.png": the image the status label is meant to show.
-    const QString& status_image() const { return _status_image; }
-    const ConnectionStatus& status() const { return _connection; }
     QLabel* status_label() const { return _status_text; }
     QLabel* led() const { return _status; }
     QPushButton* about_button() const { return _about; }
-    // True while polls are scheduled: the repeating timer runs.
-    bool polling() const;
     // Configuration files that could not be loaded (meterno here, unitno and probeno by the page).
     const std::vector<config::ConfigError>& load_errors() const { return _load_errors; }
 
@@ -78,10 +65,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void _initialize();
-    void _initialization_failed(const records::InitializationError& error);
-    void _meter_in_use(const std::string& holder);
-    void _disconnect();
+    void _identified();
+    void _failed(const records::InitializationError& error, bool tell, bool settled);
+    void _meter_in_use(const std::string& holder, bool tell);
     void _show_status(bool on);
     void _set_connection(ConnectionStatus status);
     // Reading progress and which buttons can act; run often, changes only what changed.
@@ -92,26 +78,15 @@ private:
     void _report_load_errors();
     void _stop_supervising(); // no more polls or device-change callbacks
 
-    comm::LinkerUSB _transport;
-    core::SpectralDevice _device;
-    config::ModelTable _models;
     std::vector<config::ConfigError> _load_errors;
-
-    bool _busy = false;
-    bool _ready = false;
-    int _init_failures = 0;
-    bool _failure_notified = false;
-    bool _blocked_present = false;
-    bool _in_use_notified = false; // the message that another program holds the meter was shown
+    meter::MeterConnection _meter;
 
     QPixmap _led_on;
     QPixmap _led_off;
-    QString _status_image;
     QLabel* _status = nullptr; // the LED
     QLabel* _status_text = nullptr;
     QPushButton* _about = nullptr;
     ConnectionStatus _connection;
-    std::shared_ptr<comm::HidBackend> _backend;
     std::unique_ptr<QTranslator> _qt_texts;
     QString _hid_library;
     QTimer* _status_timer = nullptr;

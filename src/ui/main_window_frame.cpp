@@ -67,7 +67,7 @@ void MainWindow::_refresh_status()
     }
     // A button that could only do nothing is greyed out instead of staying silent.
     const bool rows = _page->model()->rowCount() > 0;
-    const bool meter = _ready && _page->family() != nullptr;
+    const bool meter = _meter.ready() && _page->family() != nullptr;
     set_enabled(_page->read_button(), meter && !reading);
     set_enabled(_page->spectral_button(), meter && !reading);
     set_enabled(_page->clear_button(), rows && !reading);
@@ -98,14 +98,14 @@ void MainWindow::_retext()
              pick(l, "Firmware version of the meter", "仪表的固件版本"));
     describe(_page->table(), pick(l, "Records", "记录"),
              pick(l, "Records read from the meter; Delete removes the selected row", "从仪表读取的记录；Delete 键删除选中的行"));
-    describe(_status, led_text(_ready, l), pick(l, "Connection state of the meter", "仪表的连接状态"));
+    describe(_status, led_text(_meter.ready(), l), pick(l, "Connection state of the meter", "仪表的连接状态"));
     _set_connection(_connection);
 }
 
 bool MainWindow::_access_denied()
 {
     try {
-        return node_access_denied(_backend->enumerate(comm::LinkerUSB::VID, comm::LinkerUSB::PID));
+        return node_access_denied(_meter.backend().enumerate(comm::LinkerUSB::VID, comm::LinkerUSB::PID));
     } catch (...) {
         return false; // an enumeration that fails tells nothing about permissions
     }

@@ -42,8 +42,8 @@ PageTables load_page_tables(std::vector<config::ConfigError>& errors)
 }
 } // namespace
 
-RecordsPage::RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, QWidget* parent)
-    : RecordsPage(device, std::move(connected), PageTables{}, parent)
+RecordsPage::RecordsPage(meter::MeterConnection& meter, QWidget* parent)
+    : RecordsPage(meter, PageTables{}, parent)
 {
     PageTables tables = load_page_tables(_load_errors);
     _units = std::move(tables.units);
@@ -51,17 +51,19 @@ RecordsPage::RecordsPage(core::SpectralDevice& device, std::function<bool()> con
     _model->set_units(_units);
 }
 
-RecordsPage::RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, PageTables tables,
-                         QWidget* parent)
+RecordsPage::RecordsPage(meter::MeterConnection& meter, PageTables tables, QWidget* parent)
     : QWidget(parent),
-      _device(device),
-      _connected(std::move(connected)),
+      _meter(meter),
       _now([] { return QDateTime::currentDateTime(); }),
       _units(std::move(tables.units)),
       _probes(std::move(tables.probes)),
       _read_pool(QThreadPool::globalInstance())
 {
     build_ui();
+    connect(&_meter, &meter::MeterConnection::identified, this, &RecordsPage::show_meter);
+    connect(&_meter, &meter::MeterConnection::forgotten, this, &RecordsPage::forget_meter);
+    if (_meter.meter())
+        show_meter();
 }
 
 RecordsPage::~RecordsPage()
@@ -170,7 +172,7 @@ void RecordsPage::remove_all_rows()
 
 void RecordsPage::edit_name(int row, int col)
 {
-    if (!_family || !_family->keeps_names() || col != 0)
+    if (!family() || !family()->keeps_names() || col != 0)
         return;
     const QModelIndex index = _model->index(row, col);
     if (index.isValid())

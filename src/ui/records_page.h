@@ -1,10 +1,11 @@
 #pragma once
 // The records page: the identified instrument's serial number and firmware, four actions (read,
 // clear, export, spectral data) and the records table, one row per record: the page's record set
-// shown through RecordsModel, each row with a painted delete button.
+// shown through RecordsModel, each row with a painted delete button. A view of the meter
+// connection: it shows the meter the connection identifies and forgets it when the connection does.
 #include "config/tables.h"
 #include "core/read_worker.h"
-#include "core/spectral_device.h"
+#include "meter/meter_connection.h"
 #include "protocol/queries.h"
 #include "protocol/record_values.h"
 #include "records/family_profiles.h"
@@ -43,26 +44,16 @@ class RecordsPage : public QWidget {
 public:
     // Loads the unit catalogue and the probe table from the resource directory; a file that
     // cannot be loaded leaves its table empty and is listed in load_errors().
-    RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, QWidget* parent = nullptr);
+    explicit RecordsPage(meter::MeterConnection& meter, QWidget* parent = nullptr);
     // The same page with tables given by the caller (the demo and tests).
-    RecordsPage(core::SpectralDevice& device, std::function<bool()> connected, PageTables tables,
-                QWidget* parent = nullptr);
+    RecordsPage(meter::MeterConnection& meter, PageTables tables, QWidget* parent = nullptr);
     // A read still running is cancelled, and the page waits until its work has returned.
     ~RecordsPage() override;
-
-    // Identification. Throws InitializationError for the classified failures (the cause
-    // attached where there is one); a failure leaves fields, state and headers untouched.
-    void initialize(const protocol::Identity& identity, const config::ModelTable& models);
-    // Forgets the instrument: fields, rows, family, mode and unit numbers.
-    void clear_device();
 
     // Layouts. spec() throws records::UnsupportedLayout when the family and mode have none.
     const records::ModeProfile& spec() const;
     void update_headers();
 
-    // The table. append_record throws when the record cannot be decoded or there is no layout;
-    // no row is added then.
-    void append_record(const protocol::Bytes& raw, const QString& name = {});
     // Removes that row; bound to its delete button.
     void delete_row(int row);
     void clear_records();
@@ -71,7 +62,6 @@ public:
 
     // Export to an .xls workbook; see ExcelExport for the outcomes.
     bool export_excel();
-    bool export_failed();
 
     // The background read.
     bool prepare_import();
@@ -83,14 +73,12 @@ public:
 
     Language language() const { return _language; }
     // The identified family's number, 0 while no instrument is identified.
-    int ui_index() const { return _family ? _family->ui_index : 0; }
-    const records::FamilyProfile* family() const { return _family; }
-    int mode() const { return _mode; }
-    const protocol::UnitNumbers& unit_numbers() const { return _unit_numbers; }
+    int ui_index() const { return family() ? family()->ui_index : 0; }
+    const records::FamilyProfile* family() const { return _meter.family(); }
+    int mode() const { return _meter.meter() ? _meter.meter()->mode : 0; }
+    const protocol::UnitNumbers& unit_numbers() const;
     const config::UnitCatalogue& units() const { return _units; }
     const config::ProbeTable& probes() const { return _probes; }
-    core::SpectralDevice& device() const { return _device; }
-    const std::function<bool()>& connected() const { return _connected; }
     // unitno / probeno files that could not be loaded at construction.
     const std::vector<config::ConfigError>& load_errors() const { return _load_errors; }
     // The clock of the proposed export file name.
@@ -117,23 +105,21 @@ public:
     void _read_finished();
 
 private:
+    // The meter the connection identified: serial number, firmware, the spectral button, the headers.
+    void show_meter();
+    // The meter is gone: fields and rows; family, mode and unit numbers went with the connection's.
+    void forget_meter();
     void build_ui();
     void retitle();
-    // Rows are read by the instrument state of their load; an empty table takes the page's.
-    void adopt_context_when_empty();
     // Adds the records at the end in one step and scrolls to the bottom once.
     void place_rows(std::vector<records::Record> rows);
     void remove_all_rows();
     void _set_read_enabled(bool enabled);
 
-    core::SpectralDevice& _device;
-    std::function<bool()> _connected;
+    meter::MeterConnection& _meter;
     std::function<QDateTime()> _now;
 
     Language _language = records::FIRST_LANGUAGE;
-    const records::FamilyProfile* _family = nullptr;
-    int _mode = 0;
-    protocol::UnitNumbers _unit_numbers;
     config::UnitCatalogue _units;
     config::ProbeTable _probes;
     std::vector<config::ConfigError> _load_errors;

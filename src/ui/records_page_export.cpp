@@ -23,9 +23,4 @@ bool RecordsPage::export_excel()
     return ExcelExport(this, _language, _now, page_source(_model)).run();
 }
 
-bool RecordsPage::export_failed()
-{
-    return ExcelExport(this, _language, _now, page_source(_model)).failed();
-}
-
 } // namespace vx::ui

@@ -1,4 +1,4 @@
-// Identification of an opened instrument, forgetting it, and the column headers.
+// The identified instrument shown, forgotten, and the column headers.
 #include "records/columns.h"
 #include "records/identification.h"
 #include "ui/records_model.h"
@@ -9,38 +9,37 @@
 
 namespace vx::ui {
 
-void RecordsPage::initialize(const protocol::Identity& identity, const config::ModelTable& models)
+void RecordsPage::show_meter()
 {
-    // Every query and check first: a failure leaves fields, state and headers as they were.
-    records::Identification found = records::identify(_device, identity, models);
-    _sn->setText(QString::number(identity.serial_number));
-    _ver->setText(qstring(records::firmware_text(identity.firmware)));
-    _family = found.family;
-    _unit_numbers = std::move(found.unit_numbers);
-    _mode = found.mode;
-    _spectral_btn->setVisible(_family->has_spectrum());
+    const records::Identification* found = _meter.meter();
+    _sn->setText(QString::number(found->identity.serial_number));
+    _ver->setText(qstring(records::firmware_text(found->identity.firmware)));
+    _spectral_btn->setVisible(found->family->has_spectrum());
     update_headers();
 }
 
-void RecordsPage::clear_device()
+void RecordsPage::forget_meter()
 {
     _sn->clear();
     _ver->clear();
     remove_all_rows();
-    _family = nullptr;
-    _mode = 0;
-    _unit_numbers.clear();
+}
+
+const protocol::UnitNumbers& RecordsPage::unit_numbers() const
+{
+    static const protocol::UnitNumbers none;
+    return _meter.meter() ? _meter.meter()->unit_numbers : none;
 }
 
 const records::ModeProfile& RecordsPage::spec() const
 {
-    return records::mode_profile(_family, _mode);
+    return records::mode_profile(family(), mode());
 }
 
 void RecordsPage::update_headers()
 {
     // No instrument, no unit numbers or no layout: the columns stay as they were.
-    const auto texts = records::column_headers(_family, _mode, _unit_numbers, _units, _language);
+    const auto texts = records::column_headers(family(), mode(), unit_numbers(), _units, _language);
     if (!texts)
         return;
     QStringList labels;

@@ -26,15 +26,24 @@ void RecordsPage::read_records()
 {
     // The question comes only when a read can start. A ready instrument is an identified one;
     // without a family there is nothing to read by.
-    if (_read_worker || !_connected() || !_family)
+    if (_read_worker || !_meter.ready() || !family())
         return;
     prepare_import();
     _set_read_enabled(false);
     _read_progress = create_read_progress(this, _language);
     // The work keeps the family it started with.
-    _read_worker = std::make_unique<ReadJob>(records::read_work(_device, *_family));
+    _read_worker = std::make_unique<ReadJob>(_meter.read_work(*family()));
     connect_read(*_read_worker, _read_progress, this);
     _read_worker->start(*_read_pool);
+}
+
+void RecordsPage::place_rows(std::vector<records::Record> rows)
+{
+    if (rows.empty())
+        return;
+    // One insertion and one scroll for the whole batch.
+    _model->append(std::move(rows));
+    _table->scrollToBottom();
 }
 
 void RecordsPage::_set_read_enabled(bool enabled)
@@ -50,15 +59,14 @@ void RecordsPage::_read_progress_changed(qint64 value, qint64 total)
 
 void RecordsPage::_records_loaded(const core::ReadResult& result)
 {
-    _unit_numbers = result.unit_numbers;
-    _mode = result.mode;
+    _meter.adopt_read(result);
     update_headers();
     _probe_names.restart();
     // Rows are built from what arrived, by the family the page has now (none after the
     // instrument went away); the rows before a record that fails stay.
-    records::LoadedRead loaded = records::load_read(_family, result, _probe_names);
+    records::LoadedRead loaded = records::load_read(family(), result, _probe_names);
     if (!loaded.set.records.empty()) {
-        _model->set_context(_family, _unit_numbers, _mode);
+        _model->set_context(family(), unit_numbers(), mode());
         place_rows(std::move(loaded.set.records));
     }
     if (loaded.failure)

@@ -10,12 +10,12 @@ namespace vx::ui {
 
 void RecordsPage::open_spectrum()
 {
-    if (!_connected() || !_family)
+    if (!_meter.ready() || !_meter.meter())
         return;
     // A new dialog for every opening, deleted when it closes, so none piles up under the page.
     // Held through QPointer: should the page go away while the dialog runs, its children go too.
     QPointer<SpectrumDialog> dialog =
-        new SpectrumDialog(_device, _connected, *_family, _mode, _unit_numbers, _units, _language, this);
+        new SpectrumDialog(_meter, *_meter.meter(), _units, _language, this);
     dialog->set_clock(_now);
     if (const QSize size = remembered_spectral_size(); size.isValid())
         dialog->resize(size); // as the user left it; the first time, the dialog's own size

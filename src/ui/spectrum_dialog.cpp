@@ -33,18 +33,16 @@ constexpr int TABLE_POINT_SIZE = 10;
 constexpr int NAME_ROUNDING = 1;
 } // namespace
 
-SpectrumDialog::SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected,
-                               const records::FamilyProfile& family, int mode, protocol::UnitNumbers unit_numbers,
+SpectrumDialog::SpectrumDialog(meter::MeterConnection& meter, const records::Identification& opened_on,
                                config::UnitCatalogue units, Language language, QWidget* parent)
     : QDialog(parent),
-      _device(device),
-      _connected(std::move(connected)),
-      _family(family),
-      _mode(mode),
-      _unit_numbers(std::move(unit_numbers)),
+      _meter(meter),
+      _family(*opened_on.family),
+      _mode(opened_on.mode),
+      _unit_numbers(opened_on.unit_numbers),
       _units(std::move(units)),
       _language(language),
-      _model(new SpectrumModel(family, _units, language, this)),
+      _model(new SpectrumModel(_family, _units, language, this)),
       _read_pool(QThreadPool::globalInstance())
 {
     _model->set_unit_numbers(_unit_numbers);
@@ -69,7 +67,7 @@ SpectrumDialog::~SpectrumDialog()
     _chart->reset_curves();
     if (_read_worker) {
         _read_worker->cancel();
-        _read_worker.reset(); // waits for the exchange in flight; the work uses our device reference
+        _read_worker.reset(); // waits for the exchange in flight on the connection's device
     }
 }
 
@@ -215,12 +213,12 @@ bool SpectrumDialog::prepare_import()
 
 void SpectrumDialog::read_records()
 {
-    if (_read_worker || !_connected())
+    if (_read_worker || !_meter.ready())
         return;
     prepare_import();
     _set_read_enabled(false);
     _read_progress = create_read_progress(this, _language);
-    _read_worker = std::make_unique<ReadJob>(records::read_work(_device, _family));
+    _read_worker = std::make_unique<ReadJob>(_meter.read_work(_family));
     connect_read(*_read_worker, _read_progress, this);
     _read_worker->start(*_read_pool);
 }
@@ -325,11 +323,6 @@ ExportSource export_source(const SpectrumModel& model, const std::function<void(
 bool SpectrumDialog::export_excel()
 {
     return ExcelExport(this, _language, _now, export_source(*_model, [this] { setup_header(); })).run();
-}
-
-bool SpectrumDialog::export_failed()
-{
-    return ExcelExport(this, _language, _now, export_source(*_model, [this] { setup_header(); })).failed();
 }
 
 } // namespace vx::ui

@@ -3,7 +3,7 @@
 // every record's 400-700 nm spectrum as a table row and as a curve of the chart below it; table
 // and chart show the same model. Nothing it does changes the records page.
 #include "config/tables.h"
-#include "core/spectral_device.h"
+#include "meter/meter_connection.h"
 #include "protocol/queries.h"
 #include "records/family_profiles.h"
 #include "ui/read_procedure.h"
@@ -34,12 +34,12 @@ class SpectrumTableView;
 class SpectrumDialog : public QDialog {
     Q_OBJECT
 public:
-    using ReadyQuery = std::function<bool()>;
     using Clock = std::function<QDateTime()>;
 
-    SpectrumDialog(core::SpectralDevice& device, ReadyQuery connected, const records::FamilyProfile& family,
-                   int mode, protocol::UnitNumbers unit_numbers, config::UnitCatalogue units, Language language,
-                   QWidget* parent = nullptr);
+    // Reads through `meter`, whose identified meter `opened_on` is when the dialog opens: its
+    // family for the dialog's life, its mode and unit numbers until a read brings new ones.
+    SpectrumDialog(meter::MeterConnection& meter, const records::Identification& opened_on,
+                   config::UnitCatalogue units, Language language, QWidget* parent = nullptr);
     ~SpectrumDialog() override;
 
     // The clock behind the proposed export file name.
@@ -65,7 +65,6 @@ public:
     void delete_curve(int row);
     void clear_data();
     bool export_excel();
-    bool export_failed();
     void edit_name(int row, int col);
 
     // A close while a read runs cancels it; its late signals are dropped with the dialog.
@@ -95,8 +94,7 @@ private:
     void show_colour();
     QString text(TextId id) const;
 
-    core::SpectralDevice& _device;
-    ReadyQuery _connected;
+    meter::MeterConnection& _meter;
     const records::FamilyProfile& _family;
     int _mode;
     protocol::UnitNumbers _unit_numbers;

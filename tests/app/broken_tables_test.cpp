@@ -30,7 +30,7 @@ TEST(BrokenTables, areReportedOnceWithFileLineAndReasonAndTheProgramRunsOn)
     EXPECT_EQ(window.load_errors()[0].line(), 3);
     EXPECT_EQ(window.load_errors()[1].file().filename(), "unitno");
     EXPECT_EQ(window.load_errors()[1].line(), 5);
-    EXPECT_TRUE(window.models().empty());
+    EXPECT_TRUE(window.connection().models().empty());
     EXPECT_TRUE(dialogs.shown().empty()); // not from inside the constructor
 
     QCoreApplication::processEvents();
@@ -44,7 +44,7 @@ TEST(BrokenTables, areReportedOnceWithFileLineAndReasonAndTheProgramRunsOn)
     EXPECT_TRUE(text.contains(QString::fromStdString(window.load_errors()[1].reason())));
 
     window.poll(); // identified by the meter's own codes, with no model table
-    EXPECT_TRUE(window.ready());
+    EXPECT_TRUE(window.connection().ready());
     EXPECT_EQ(window.page().ui_index(), 4);
     EXPECT_EQ(dialogs.shown().size(), 1u);
 }

@@ -117,7 +117,7 @@ TEST_P(DemoRead, theProgramReadsEveryRecordOfTheDemoMeterWithoutComplaint)
         {.family = family, .mode = mode, .records = 30, .report_delay = std::chrono::microseconds{0}});
     ui::MainWindow window(meter->backend());
     window.poll();
-    ASSERT_TRUE(window.ready());
+    ASSERT_TRUE(window.connection().ready());
     window.page().read_records();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.page().reading(); }, 20000));
     EXPECT_EQ(window.page().model()->rowCount(), 30);

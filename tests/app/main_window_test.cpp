@@ -84,9 +84,37 @@ protected:
         }
         arrange(step);
         if (step == Step::FailsRetryable || step == Step::FailsRefused) {
-            window->transport().close(); // a ready meter fails only once its link is lost
+            window->connection().transport().close(); // a ready meter fails only once its link is lost
         }
         window->poll();
+    }
+
+    // The LED as a screen reader names it: on exactly when the meter is ready.
+    bool led_on() const
+    {
+        return window->led()->accessibleName() == ui::led_text(true, window->page().language());
+    }
+    // Whether any of the window's timers (polls, the status line) still runs.
+    bool polling() const
+    {
+        for (const auto* timer : window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+            if (timer->isActive())
+                return true;
+        return false;
+    }
+
+    // Reads the meter's five records as the read button does, and waits for the rows.
+    void read_rows()
+    {
+        window->page().read_records();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->page().reading(); }, 10000));
+        ASSERT_EQ(window->page().model()->rowCount(), 5);
+        if (window->isVisible()) {
+            // The read's progress dialog had the focus: give it back to the window, where keys act.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
     }
 
     // Stops the window's own poll timers, for tests that spin the event loop for other reasons.
@@ -122,12 +150,12 @@ TEST_F(MainWindowTest, startsWithLedOffAndAnEmptyPageAndAsksNothing)
     EXPECT_EQ(window->size(), QSize(1333, 712));
     EXPECT_TRUE(window->isSizeGripEnabled());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
-    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
-    EXPECT_TRUE(window->polling());
+    EXPECT_FALSE(led_on());
+    EXPECT_TRUE(polling());
 
     arrange(Step::Absent);
     window->poll();
-    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    EXPECT_FALSE(led_on());
     EXPECT_EQ(window->page().ui_index(), 0);
     EXPECT_TRUE(dialogs.shown().empty());
 }
@@ -135,11 +163,10 @@ TEST_F(MainWindowTest, startsWithLedOffAndAnEmptyPageAndAsksNothing)
 TEST_F(MainWindowTest, aPresentMeterIsIdentifiedAndTheLedTurnsOn)
 {
     window->poll();
-    EXPECT_TRUE(window->ready());
-    EXPECT_EQ(window->status_image(), QStringLiteral("led_on.png"));
+    EXPECT_TRUE(window->connection().ready());
+    EXPECT_TRUE(led_on());
     EXPECT_EQ(window->page().ui_index(), 4);
     EXPECT_EQ(window->page().sn_field()->text(), QString::number(sim::SIM_SERIAL_BASE + 4));
-    EXPECT_TRUE(window->page().connected()()); // the page's query reads the supervisor's ready flag
 
     const int requests = meter->requests();
     window->poll(); // ready and connected: nothing to do
@@ -204,8 +231,7 @@ TEST_F(MainWindowTest, messagesUseThePagesLanguageAndTheFailuresOwnTexts)
 TEST_F(MainWindowTest, aRefusedMeterIsNotAskedAgainWhileBlocked)
 {
     run(Step::FailsRefused);
-    EXPECT_TRUE(window->blocked_present());
-    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    EXPECT_FALSE(led_on());
     const auto opened = meter->opened_paths().size();
     window->poll();
     window->poll();
@@ -221,34 +247,36 @@ TEST_F(MainWindowTest, aPollDuringTheFailureMessageReturnsAtOnce)
         window->poll();
         window->poll();
         requests_while_open = meter->requests() - before + int(meter->opened_paths().size() - opened);
-        EXPECT_TRUE(window->busy());
     };
     run(Step::FailsRefused);
     EXPECT_EQ(requests_while_open, 0);
     EXPECT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_FALSE(window->busy());
+    // Once the box is answered, polls act again.
+    dialogs.while_open = {};
+    run(Step::Arrival);
+    const auto opened = meter->opened_paths().size();
+    window->poll();
+    EXPECT_EQ(meter->opened_paths().size(), opened + 1);
 }
 
 TEST_F(MainWindowTest, aRemovalDuringTheFailureMessageStillDisconnects)
 {
     dialogs.while_open = [&] { window->_usb_hotplug(QStringLiteral("removal")); };
     run(Step::FailsRefused);
-    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
-    EXPECT_FALSE(window->transport().connected());
+    EXPECT_FALSE(led_on());
+    EXPECT_FALSE(window->connection().transport().connected());
 }
 
 TEST_F(MainWindowTest, aRemovalTurnsTheLedOffAndClearsThePageAtOnce)
 {
     run(Step::Succeeds);
-    ASSERT_EQ(window->status_image(), QStringLiteral("led_on.png"));
-    const auto record = sim::sample_record(4, 0, 0).bytes;
-    window->page().append_record(protocol::Bytes(record.begin(), record.end()));
-    ASSERT_EQ(window->page().model()->rowCount(), 1);
+    ASSERT_TRUE(led_on());
+    read_rows();
 
     window->_usb_hotplug(QStringLiteral("removal"));
-    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
-    EXPECT_FALSE(window->ready());
-    EXPECT_FALSE(window->transport().connected());
+    EXPECT_FALSE(led_on());
+    EXPECT_FALSE(window->connection().ready());
+    EXPECT_FALSE(window->connection().transport().connected());
     EXPECT_EQ(window->page().model()->rowCount(), 0);
     EXPECT_EQ(window->page().ui_index(), 0);
     EXPECT_TRUE(window->page().sn_field()->text().isEmpty());
@@ -267,14 +295,16 @@ TEST_F(MainWindowTest, everyAbsentPollClearsThePageAgain)
 TEST_F(MainWindowTest, aPresenceQueryThatThrowsCountsAsAbsent)
 {
     run(Step::FailsRefused);
-    ASSERT_TRUE(window->blocked_present());
     meter->inject(Fault::enumeration_failure());
     window->poll();
-    EXPECT_FALSE(window->blocked_present());
-    EXPECT_EQ(window->init_failures(), 0);
-    EXPECT_FALSE(window->failure_notified());
-    EXPECT_EQ(window->status_image(), QStringLiteral("led_off.png"));
+    EXPECT_FALSE(led_on());
     EXPECT_EQ(dialogs.shown().size(), 1u);
+    // As after an unplugged meter, the refusal no longer holds the next attempt back.
+    meter->clear_faults();
+    const auto opened = meter->opened_paths().size();
+    window->poll();
+    EXPECT_EQ(meter->opened_paths().size(), opened + 1);
+    EXPECT_EQ(dialogs.shown().size(), 2u);
 }
 
 TEST_F(MainWindowTest, aTransferFailureDuringAReadLeadsToASilentReinitialization)
@@ -284,15 +314,15 @@ TEST_F(MainWindowTest, aTransferFailureDuringAReadLeadsToASilentReinitialization
     meter->inject(Fault::read_failure().on(RequestKind::Count, 1));
     window->page().read_records();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->page().reading(); }, 10000));
-    ASSERT_FALSE(window->transport().connected());
-    EXPECT_TRUE(window->ready()); // the supervisor learns of it at its next poll
+    ASSERT_FALSE(window->connection().transport().connected());
+    EXPECT_TRUE(window->connection().ready()); // the supervisor learns of it at its next poll
     const auto messages = dialogs.shown().size(); // the read's own message
     const auto opened = meter->opened_paths().size();
 
     window->poll();
-    EXPECT_TRUE(window->ready());
-    EXPECT_TRUE(window->transport().connected());
-    EXPECT_EQ(window->status_image(), QStringLiteral("led_on.png"));
+    EXPECT_TRUE(window->connection().ready());
+    EXPECT_TRUE(window->connection().transport().connected());
+    EXPECT_TRUE(led_on());
     EXPECT_EQ(meter->opened_paths().size(), opened + 1);
     EXPECT_EQ(dialogs.shown().size(), messages);
 }
@@ -305,7 +335,8 @@ TEST_F(MainWindowTest, aRejectedKeyInformationReplyIsARetryableFailure)
     }
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text, KEY_INFO_CN);
-    EXPECT_EQ(window->init_failures(), 3);
+    window->poll();
+    EXPECT_EQ(dialogs.shown().size(), 1u) << "the fourth failure in a row is not told again";
 }
 
 TEST_F(MainWindowTest, theFirstAttemptComesAbout300msAfterConstruction)
@@ -314,7 +345,7 @@ TEST_F(MainWindowTest, theFirstAttemptComesAbout300msAfterConstruction)
     clock.start();
     window = std::make_unique<ui::MainWindow>(meter->backend());
     EXPECT_EQ(meter->opened_paths().size(), 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ready(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->connection().ready(); }, 2000));
     EXPECT_GE(clock.elapsed(), 290);
     EXPECT_LT(clock.elapsed(), 950); // before the first tick of the one-second timer
 }
@@ -322,13 +353,13 @@ TEST_F(MainWindowTest, theFirstAttemptComesAbout300msAfterConstruction)
 TEST_F(MainWindowTest, anArrivalPollsAbout100msLater)
 {
     QTest::qWait(400); // the start-up poll has identified the meter
-    ASSERT_TRUE(window->ready());
+    ASSERT_TRUE(window->connection().ready());
     window->_usb_hotplug(QStringLiteral("removal"));
-    ASSERT_FALSE(window->ready());
+    ASSERT_FALSE(window->connection().ready());
     QElapsedTimer clock;
     clock.start();
     window->_usb_hotplug(QStringLiteral("arrival"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ready(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->connection().ready(); }, 2000));
     EXPECT_GE(clock.elapsed(), 90);
     EXPECT_LT(clock.elapsed(), 600);
 }
@@ -339,8 +370,8 @@ TEST_F(MainWindowTest, closingStopsEveryPollAndClosesTheTransport)
     window->_usb_hotplug(QStringLiteral("arrival")); // a poll is pending
     window->show();
     window->close();
-    EXPECT_FALSE(window->polling());
-    EXPECT_FALSE(window->transport().connected());
+    EXPECT_FALSE(polling());
+    EXPECT_FALSE(window->connection().transport().connected());
     EXPECT_EQ(meter->open_handles(), 0);
 
     const int requests = meter->requests();
@@ -369,7 +400,7 @@ TEST_F(MainWindowTest, escapeDoesNotCloseTheWindow)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &escape);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->polling());
+    EXPECT_TRUE(polling());
     window->close();
 }
 
@@ -447,7 +478,10 @@ TEST_F(MainWindowTest, theStatusLineNamesTheMeterOrWhyThereIsNone)
     };
     for (const Case& c : cases) {
         run(c.step);
-        EXPECT_EQ(window->status().state, c.state) << window->status_label()->text().toStdString();
+        if (c.state != ui::Connection::ready && c.state != ui::Connection::refused) {
+            EXPECT_EQ(window->status_label()->text(),
+                      ui::status_text(ui::ConnectionStatus::of(c.state), ui::Language::Chinese));
+        }
         EXPECT_TRUE(window->status_label()->text().contains(c.contains))
             << window->status_label()->text().toStdString();
         EXPECT_EQ(window->status_label()->accessibleName(), window->status_label()->text());
@@ -456,7 +490,8 @@ TEST_F(MainWindowTest, theStatusLineNamesTheMeterOrWhyThereIsNone)
     run(Step::Absent);
     for (int i = 1; i <= 3; ++i) {
         run(Step::FailsRetryable);
-        EXPECT_EQ(window->status().state, i < 3 ? ui::Connection::identifying : ui::Connection::refused) << i;
+        const QString identifying = ui::status_text(ui::ConnectionStatus::of(ui::Connection::identifying), ui::Language::Chinese);
+        EXPECT_EQ(window->status_label()->text() == identifying, i < 3) << i;
     }
     EXPECT_TRUE(window->status_label()->text().contains(KEY_INFO_CN));
     window->language(ui::Language::English);
@@ -475,8 +510,7 @@ TEST_F(MainWindowTest, buttonsThatCouldDoNothingAreGreyedOut)
     EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false}));
     run(Step::Succeeds);
     EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, false}));
-    const auto record = sim::sample_record(4, 0, 0).bytes;
-    page.append_record(protocol::Bytes(record.begin(), record.end()));
+    read_rows();
     EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
     run(Step::Removal);
     EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false})) << "a removal forgets the rows";
@@ -487,14 +521,11 @@ TEST_F(MainWindowTest, deleteRemovesTheSelectedRowWithoutAQuestionAndTabLeavesTh
 {
     ASSERT_TRUE(show_active_with_meter());
     auto& page = window->page();
-    for (int i = 0; i < 3; ++i) {
-        const auto record = sim::sample_record(4, 0, i).bytes;
-        page.append_record(protocol::Bytes(record.begin(), record.end()));
-    }
+    read_rows();
     page.table()->setFocus();
     page.table()->setCurrentIndex(page.model()->index(1, 2));
     QTest::keyClick(page.table(), Qt::Key_Delete);
-    EXPECT_EQ(page.model()->rowCount(), 2);
+    EXPECT_EQ(page.model()->rowCount(), 4);
     EXPECT_TRUE(dialogs.shown().empty());
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_FALSE(page.table()->tabKeyNavigation());
@@ -505,8 +536,7 @@ TEST_F(MainWindowTest, shortcutsPressTheButtonsOnlyWhenTheyCanAct)
 {
     ASSERT_TRUE(show_active_with_meter());
     auto& page = window->page();
-    const auto record = sim::sample_record(4, 0, 0).bytes;
-    page.append_record(protocol::Bytes(record.begin(), record.end()));
+    read_rows();
     QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier); // clear: asks first
     EXPECT_EQ(dialogs.asked.size(), 1u);
     QTest::keyClick(window.get(), Qt::Key_1, Qt::ControlModifier);

@@ -28,7 +28,7 @@ std::string refusal(const std::vector<std::string>& arguments)
 TEST(CliOptions, optionsGoAnywhereAndTheSuffixOrFormatPicksTheWriter)
 {
     const CliOptions options = parse_options({"--quiet", "download", "--language=en", "-o", "out.JSON", "--spectrum"});
-    EXPECT_EQ(options.command, vx::cli::Command::download);
+    EXPECT_EQ(options.command, vx::cli::find_command("download"));
     EXPECT_EQ(options.output, "out.JSON");
     EXPECT_EQ(options.format, FileFormat::json);
     EXPECT_EQ(options.language, vx::records::Language::English);

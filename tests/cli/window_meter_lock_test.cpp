@@ -7,6 +7,9 @@
 #include "platform/meter_lock.h"
 #include "sim/simulated_instrument.h"
 #include "ui/main_window.h"
+#include "ui/records_page.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -36,7 +39,7 @@ TEST(WindowMeterLock, whileTheCommandLineHoldsTheMeterTheWindowSaysSoOnceAndTake
     ASSERT_EQ(cli->state(), platform::MeterLock::State::acquired);
     window.poll();
     window.poll();
-    EXPECT_FALSE(window.ready());
+    EXPECT_FALSE(window.connection().ready());
     EXPECT_EQ(meter->requests(), 0) << "not a word to a meter in use";
     ASSERT_EQ(dialogs.informations().size(), 1u);
     EXPECT_EQ(dialogs.informations()[0],
@@ -44,8 +47,8 @@ TEST(WindowMeterLock, whileTheCommandLineHoldsTheMeterTheWindowSaysSoOnceAndTake
 
     cli.reset();
     window.poll();
-    EXPECT_TRUE(window.ready());
-    EXPECT_EQ(window.status_image(), QStringLiteral("led_on.png"));
+    EXPECT_TRUE(window.connection().ready());
+    EXPECT_EQ(window.led()->accessibleName(), ui::led_text(true, window.page().language()));
     EXPECT_EQ(dialogs.informations().size(), 1u);
 }
 

@@ -189,18 +189,6 @@ TEST_F(LinkerUsbTest, AFailingHandleCloseIsLoggedOnceAndStillLeavesTheTransportC
     EXPECT_TRUE(link.connected()) << "a failed close does not stand in the way of the next open";
 }
 
-TEST_F(LinkerUsbTest, ASessionClosesAlsoWhenLeftByAFailure)
-{
-    try {
-        LinkerUSB::Session session(link);
-        EXPECT_TRUE(link.connected());
-        throw std::runtime_error("caller failed");
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_FALSE(link.connected());
-    EXPECT_EQ(hid.closes, 1);
-}
-
 // ---- output reports ------------------------------------------------------------------------
 
 TEST_F(LinkerUsbTest, FramesGoOutInFullReportsOf62PayloadBytes)
@@ -400,62 +388,6 @@ TEST_F(LinkerUsbTest, AFailedDrainBreaksTheTransport)
                 ElementsAre("HID input drain failed", "fake: device gone"));
     EXPECT_FALSE(link.connected());
     EXPECT_TRUE(hid.output.empty()) << "nothing is sent after a failed drain";
-}
-
-// ---- curve upload --------------------------------------------------------------------------
-
-constexpr std::uint8_t CURVE_FUNCTION = 0x50;
-
-Bytes curve_frame(const Bytes& data)
-{
-    Bytes body = bytes({0xAB, CURVE_FUNCTION, 0, 0, 0, 0, static_cast<int>(data.size() & 0xFF),
-                        static_cast<int>(data.size() >> 8)});
-    body.insert(body.end(), data.begin(), data.end());
-    return protocol::frame(body);
-}
-
-TEST_F(LinkerUsbTest, ACurveUploadJoinsTheDataOfItsFramesUntilAnEmptyFrame)
-{
-    link.open();
-    const Bytes stream = concat({bytes({0x01, 0x02}), curve_frame(bytes({1, 2, 3})), curve_frame(Bytes(70, 0x44)),
-                                 curve_frame({})});
-    hid.reply_with(reports_of(stream, 13)); // frames cut across reports
-    std::vector<std::size_t> progress;
-    const Bytes command = bytes({0xAB, CURVE_FUNCTION, 0, 0});
-    const Bytes result = link.read_curve(command, CURVE_FUNCTION, 2000, [&](std::size_t n) { progress.push_back(n); });
-
-    EXPECT_EQ(result, concat({bytes({1, 2, 3}), Bytes(70, 0x44)}));
-    ASSERT_EQ(progress.size(), 3U);
-    EXPECT_LT(progress[0], progress[1]);
-    EXPECT_EQ(progress[2], stream.size());
-    EXPECT_EQ(hid.output, std::vector<Bytes>{report(command)});
-    EXPECT_TRUE(link.connected());
-}
-
-TEST_F(LinkerUsbTest, ACurveUploadFailsOnRejectionBadFrameOrSilence)
-{
-    const Bytes command = bytes({0xAB, CURVE_FUNCTION});
-    Bytes bad_crc = curve_frame(bytes({9, 9}));
-    bad_crc.back() ^= 0x01;
-    link.open();
-
-    hid.reply_with(concat({bytes({0xAB, 0xC2, 0x00}), curve_frame({})}));
-    EXPECT_THAT(failure_chain<ProtocolError>([&] { link.read_curve(command, CURVE_FUNCTION, 1000); }),
-                ElementsAre("instrument rejected curve read"));
-
-    hid.reply_with(bad_crc);
-    EXPECT_THAT(failure_chain<ProtocolError>([&] { link.read_curve(command, CURVE_FUNCTION, 1000); }),
-                ElementsAre("CRC mismatch"));
-
-    hid.reply_with(curve_frame(bytes({1}))); // no closing frame follows
-    EXPECT_THAT(failure_chain<CommunicationError>([&] { link.read_curve(command, CURVE_FUNCTION, 40); }),
-                ElementsAre("HID read timeout"));
-
-    hid.reply_with(std::vector<InputReport>{{report(curve_frame(bytes({1}))), std::chrono::milliseconds(40)}});
-    EXPECT_THAT(failure_chain<CommunicationError>([&] { link.read_curve(command, CURVE_FUNCTION, 20); }),
-                ElementsAre("curve read timeout"))
-        << "a frame that arrived after the deadline does not extend it";
-    EXPECT_TRUE(link.connected());
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 //   0x80 | n      a well-formed report with n payload bytes from the input (n > 62: a report
 //                 whose length byte says n, which the transport must drop)
 //   otherwise     L raw bytes (at most 64) exactly as the device hands them out
-// The selector modulo 3 picks: 0 plain reads of sizes from the input; 1 one exchange per batch
-// after the first; 2 one curve upload. Batch 0 waits in the queue before anything is written.
+// The selector modulo 2 picks: 0 plain reads of sizes from the input; 1 one exchange per batch
+// after the first. Batch 0 waits in the queue before anything is written.
 //
 // Whatever the bytes, every outcome is a reply that could have come out of the payload stream,
 // a CommunicationError or a ProtocolError, and the transport stays connected exactly when no
@@ -148,28 +148,6 @@ void exchanges(LinkerUSB& link, test::FakeHid& hid, FuzzInput& input, std::uint8
     }
 }
 
-void curve_upload(LinkerUSB& link, test::FakeHid& hid, FuzzInput& input)
-{
-    const std::uint8_t function = input.byte();
-    auto batches = read_batches(input);
-    const protocol::Bytes stream = payload_stream(batches);
-    hid.input.assign(batches.front().begin(), batches.front().end());
-    for (std::size_t i = 1; i < batches.size(); ++i)
-        hid.reply_with(batches[i]);
-
-    std::size_t last_progress = 0;
-    protocol::Bytes data;
-    const bool done = outcome_of(link, [&] {
-        data = link.read_curve(protocol::Bytes{protocol::LEAD_BYTE, function}, function, NEVER_MS, [&](std::size_t raw) {
-            require(raw >= last_progress && raw <= stream.size());
-            last_progress = raw;
-        });
-    });
-    // Each frame brings at least its 10 bytes of framing besides its data.
-    if (done)
-        require(data.size() + 10 <= stream.size());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -181,17 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hid.dry_read_fails = true;
     LinkerUSB link(backend);
     link.open();
-    switch (selector % 3) {
-    case 0:
+    if (selector % 2 == 0)
         plain_reads(link, hid, input, selector);
-        break;
-    case 1:
+    else
         exchanges(link, hid, input, selector);
-        break;
-    default:
-        curve_upload(link, hid, input);
-        break;
-    }
     link.close();
     require(!link.connected());
     return 0;

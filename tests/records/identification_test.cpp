@@ -61,6 +61,24 @@ TEST_F(Instrument, refusalsCarryTheirTextAndWhetherARetryCanHelp)
     EXPECT_EQ(meter().requests(), 0) << "a refused instrument is not asked anything";
 }
 
+TEST(ResolveFamily, anIdentityWithoutItsOwnCodesIsRefusedAsNotMatching)
+{
+    const std::optional<std::uint8_t> none;
+    for (const auto& [category, function] : {std::pair{none, none}, {std::optional<std::uint8_t>(3), none},
+                                             {none, std::optional<std::uint8_t>(2)}}) {
+        protocol::Identity identity{};
+        identity.software_category = category;
+        identity.function_code = function;
+        try {
+            resolve_family(identity, {});
+            ADD_FAILURE() << "accepted";
+        } catch (const InitializationError& e) {
+            EXPECT_EQ(e.message(), &Texts::mismatch);
+            EXPECT_FALSE(e.retryable());
+        }
+    }
+}
+
 TEST_F(Instrument, failedQueriesAreRetryableAndKeepTheirCause)
 {
     use(sim::family_with_records(1, 0));

@@ -214,7 +214,7 @@ TEST_F(SpectrumDialogTest, AReadInAModeWithoutLayoutSaysSoAsThePageAndTheCommand
         const records::Identification instrument{meter->identity(), records::find_family(1), test_unit_numbers(), 0};
         std::optional<records::TextId> command_line;
         try {
-            records::read_record_set(*device, instrument, {});
+            records::read_record_set(connection->device(), instrument, {});
         } catch (...) {
             command_line = records::read_failure_text(std::current_exception());
         }
@@ -263,7 +263,7 @@ TEST_F(SpectrumDialogTest, ReadsNothingWhenTheInstrumentIsNotReady)
     use(5, {slot_numbered_record()});
     auto dialog = open_dialog(5);
     dialog->add_curve(flat(1.0));
-    ready = false;
+    connection->removal();
     dialog->read_records();
     EXPECT_FALSE(dialog->reading());
     EXPECT_TRUE(answers.asked.empty());
@@ -310,8 +310,7 @@ TEST_F(SpectrumDialogTest, OpensOnlyANameCellOfFamilyFourForEditing)
 TEST_F(SpectrumDialogTest, RejectsACurveWhoseUnitIsUnknownWithoutAddingARow)
 {
     use(5, {});
-    auto dialog = std::make_unique<SpectrumDialog>(*device, [] { return true; }, *records::find_family(5), 0,
-                                                   test_unit_numbers(), config::UnitCatalogue(40),
+    auto dialog = std::make_unique<SpectrumDialog>(*connection, *connection->meter(), config::UnitCatalogue(40),
                                                    records::Language::English);
     EXPECT_THROW(dialog->add_curve(flat(1.0)), records::SpectrumUnitError);
     EXPECT_THROW(dialog->add_curve(std::vector<double>(30, 1.0)), std::invalid_argument);

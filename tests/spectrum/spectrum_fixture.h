@@ -1,7 +1,6 @@
 #pragma once
 // A spectrum dialog on the real transport and device, over a simulated meter.
-#include "comm/linker_usb.h"
-#include "core/spectral_device.h"
+#include "meter/meter_connection.h"
 #include "sim/simulated_instrument.h"
 #include "ui/spectrum_dialog.h"
 #include "ui/spectrum_model.h"
@@ -92,7 +91,8 @@ inline void click_cell(ui::SpectrumDialog& dialog, int row, int column)
 
 class SpectrumDialogTest : public ::testing::Test {
 protected:
-    // A meter of `family` holding `records`; its report delay is 0 unless a test wants time.
+    // A meter of `family` holding `records`, opened and identified by its connection; its report
+    // delay is 0 unless a test wants time.
     void use(int family, std::vector<sim::SimRecord> records, int meter_mode = 0)
     {
         meter = sim::SimulatedInstrument::create();
@@ -101,16 +101,18 @@ protected:
         meter->set_mode(static_cast<std::uint16_t>(meter_mode));
         meter->set_records(std::move(records));
         meter->set_report_delay(std::chrono::microseconds{0});
-        link = std::make_unique<comm::LinkerUSB>(meter->backend());
-        link->open();
-        device = std::make_unique<core::SpectralDevice>(*link);
+        connection = std::make_unique<meter::MeterConnection>(meter->backend(), config::ModelTable{});
+        connection->transport().open();
+        ASSERT_NO_THROW(connection->identify());
     }
 
+    // The dialog as it opens on a meter of `family` in `mode` (whatever the meter says).
     std::unique_ptr<ui::SpectrumDialog> open_dialog(int family, int mode = 0, bool chinese = false)
     {
+        const records::Identification opened_on{meter->identity(), records::find_family(family), test_unit_numbers(),
+                                                mode};
         auto dialog = std::make_unique<ui::SpectrumDialog>(
-            *device, [this] { return ready.load(); }, *records::find_family(family), mode, test_unit_numbers(),
-            test_units(), chinese ? records::Language::Chinese : records::Language::English);
+            *connection, opened_on, test_units(), chinese ? records::Language::Chinese : records::Language::English);
         dialog->set_clock([] { return QDateTime(QDate(2024, 1, 31), QTime(23, 59, 58)); });
         return dialog;
     }
@@ -125,10 +127,8 @@ protected:
     QApplication& app = qt_app();
     ScriptedDialogs answers;
     ui::ScopedDialogs scoped{answers};
-    std::atomic<bool> ready{true};
     std::shared_ptr<sim::SimulatedInstrument> meter;
-    std::unique_ptr<comm::LinkerUSB> link;
-    std::unique_ptr<core::SpectralDevice> device;
+    std::unique_ptr<meter::MeterConnection> connection;
 };
 
 } // namespace vx::test

@@ -21,9 +21,7 @@ protected:
     void plug_page(int family, int n_records)
     {
         use(family, std::vector<sim::SimRecord>(static_cast<std::size_t>(n_records), slot_numbered_record()));
-        page = std::make_unique<ui::RecordsPage>(*device, [this] { return ready.load(); },
-                                                 ui::PageTables{test_units(), {}});
-        page->initialize(meter->identity(), {});
+        page = std::make_unique<ui::RecordsPage>(*connection, ui::PageTables{test_units(), {}});
         ASSERT_EQ(page->ui_index(), family);
     }
 
@@ -76,11 +74,9 @@ TEST_F(SpectrumLifetimeTest, EveryOpeningBuildsAFreshDialogThatIsGoneAfterItClos
 TEST_F(SpectrumLifetimeTest, OpensNothingWhenTheInstrumentIsNotReadyOrNotIdentified)
 {
     plug_page(5, 1);
-    ready = false;
+    connection->removal();
     EXPECT_FALSE(open_and([](SpectrumDialog& dialog) { dialog.reject(); }));
-    ready = true;
-    page->clear_device();
-    EXPECT_FALSE(open_and([](SpectrumDialog& dialog) { dialog.reject(); }));
+    EXPECT_EQ(page->ui_index(), 0);
     EXPECT_TRUE(answers.asked.empty());
 }
 

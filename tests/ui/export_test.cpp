@@ -58,7 +58,7 @@ TEST_F(Export, anEmptyTableExportsNothingAndAsksNothing)
 TEST_F(Export, aCancelledSaveAsksAgainOnYesAndDropsTheRowsOnNo)
 {
     plug_identified(1, 0);
-    page->append_record(bytes_of(sim::make_record({1.0})));
+    load({sim::make_record({1.0})});
     dialogs.answers = {true, false}; // try again, then give up
     EXPECT_FALSE(page->export_excel());
     EXPECT_EQ(page->model()->rowCount(), 0);
@@ -77,8 +77,8 @@ TEST_F(Export, familyFourWritesEditedNamesFlatHeadersAndNoOperationColumn)
     plug_identified(4, 0);
     page->set_language(records::Language::English);
     page->set_clock([] { return QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)); });
-    for (int k = 0; k < 3; ++k)
-        page->append_record(bytes_of(sim::sample_record(4, 0, k)), QStringLiteral("Test %1").arg(k + 1));
+    load({sim::sample_record(4, 0, 0), sim::sample_record(4, 0, 1), sim::sample_record(4, 0, 2)},
+         {"Test 1", "Test 2", "Test 3"});
     ASSERT_TRUE(page->model()->setData(page->model()->index(1, 0), QStringLiteral("Edited 名")));
     const QStringList expected_header = exported_header();
     const std::vector<QStringList> expected_rows = exported_rows();
@@ -110,8 +110,10 @@ TEST_F(Export, theProgressCountsRowsAndItsCancelHidesItForGoodWhileTheExportGoes
     plug_identified(2, 0);
     page->show();
     constexpr int rows = 40;
+    std::vector<sim::SimRecord> records;
     for (int k = 0; k < rows; ++k)
-        page->append_record(bytes_of(sim::make_record({double(k)})));
+        records.push_back(sim::make_record({double(k)}));
+    load(records);
 
     // Watches the dialog from inside the export: a window-modal progress dialog lets events
     // through whenever its value changes.
@@ -164,7 +166,7 @@ TEST_F(Export, chosenNamesFollowTheSuffixRule)
 {
     plug_identified(2, 0);
     for (const QString name : {"data.XLS", "data.xlsx", "plain"}) {
-        page->append_record(bytes_of(sim::make_record({1.0})));
+        load({sim::make_record({1.0})});
         dialogs.files = {path(name)};
         ASSERT_TRUE(page->export_excel()) << name.toStdString();
     }
@@ -201,15 +203,16 @@ TEST_F(Export, aFailedSaveKeepsTheUsersExistingFile)
     EXPECT_EQ(dialogs.questions().size(), 2u);
 }
 
-TEST_F(Export, exportFailedAsksAndRetriesTheWholeExport)
+TEST_F(Export, aYesAfterACancelledSaveRunsTheWholeExportAgain)
 {
     plug_identified(3, 0);
-    page->append_record(bytes_of(sim::make_record({1.0})));
+    load({sim::make_record({1.0})});
     dialogs.answers = {true};
-    dialogs.files = {path("again")};
-    EXPECT_TRUE(page->export_failed());
+    dialogs.files = {QString(), path("again")}; // cancelled, then chosen
+    EXPECT_TRUE(page->export_excel());
     EXPECT_TRUE(QFileInfo::exists(path("again.xls")));
     EXPECT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.of_kind(Asked::SaveFile).size(), 2u);
 }
 } // namespace
 } // namespace vx::test

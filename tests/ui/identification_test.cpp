@@ -1,4 +1,4 @@
-// Identification of an opened instrument and forgetting it.
+// Identification of an opened instrument as the page shows it, and forgetting it.
 #include "page_fixture.h"
 
 #include "records/identification.h"
@@ -24,16 +24,30 @@ struct Failure {
 
 class Identification : public PageTest {
 protected:
-    // Identifies with `identity` against `models` and returns the failure, if any.
+    // Lets the connection identify the meter once more, now reporting `identity` (and, when
+    // given, with the model table `models`), as after a lost link; the failure it reports, if any.
     std::optional<Failure> identify(const protocol::Identity& identity, const config::ModelTable& models = {})
     {
+        if (!models.empty())
+            plug(meter, {}, models);
+        meter->set_identity(identity);
         meter->clear_log();
-        try {
-            page->initialize(identity, models);
-        } catch (const records::InitializationError& e) {
-            return Failure(e);
-        }
-        return std::nullopt;
+        std::optional<Failure> failure;
+        const auto watch = QObject::connect(connection.get(), &meter::MeterConnection::failed,
+                                            [&](const records::InitializationError& e, bool, bool) { failure = Failure(e); });
+        connection->transport().close(); // the link is lost: the next poll identifies again
+        connection->arrival();           // and a refusal before does not hold it back
+        connection->poll();
+        QObject::disconnect(watch);
+        return failure;
+    }
+    // What identification asked of the meter after its key information.
+    std::vector<RequestKind> identification_requests() const
+    {
+        std::vector<RequestKind> kinds = request_kinds();
+        if (!kinds.empty() && kinds.front() == RequestKind::KeyInfo)
+            kinds.erase(kinds.begin());
+        return kinds;
     }
 };
 
@@ -44,7 +58,7 @@ TEST_F(Identification, modelTableWinsOverTheInstrumentsOwnCodes)
     ASSERT_FALSE(identify(identity, {{identity.meter_number, {2, 0}}}));
     EXPECT_EQ(page->ui_index(), 2);
     EXPECT_EQ(page->mode(), 0);
-    EXPECT_EQ(request_kinds(), std::vector{RequestKind::Units});
+    EXPECT_EQ(identification_requests(), std::vector{RequestKind::Units});
 }
 
 TEST_F(Identification, firmwareBelowTheTableMinimumIsRefusedAndTheMinimumItselfAccepted)
@@ -59,13 +73,13 @@ TEST_F(Identification, firmwareBelowTheTableMinimumIsRefusedAndTheMinimumItselfA
     EXPECT_EQ(refused->en, QStringLiteral("The instrument version is too low!"));
     EXPECT_EQ(refused->cn, QStringLiteral("仪器版本过低!"));
     EXPECT_FALSE(refused->retryable);
-    EXPECT_EQ(meter->requests(), 0);
+    EXPECT_TRUE(identification_requests().empty());
 
     identity.firmware = 150;
     ASSERT_FALSE(identify(identity, models));
     EXPECT_EQ(page->ui_index(), 2);
     EXPECT_EQ(page->mode(), 0);
-    EXPECT_EQ(request_kinds(), std::vector{RequestKind::Units});
+    EXPECT_EQ(identification_requests(), std::vector{RequestKind::Units});
 }
 
 TEST_F(Identification, unlistedInstrumentsQualifyByCategoryThreeAndFunctionCodesZeroToFive)
@@ -75,9 +89,10 @@ TEST_F(Identification, unlistedInstrumentsQualifyByCategoryThreeAndFunctionCodes
         std::optional<std::uint8_t> category, function;
         int family; // 0: refused as not matching
     };
+    // A meter's reply always carries both codes; an identity without them is refused by the
+    // records library's own test.
     const Case cases[] = {
-        {3, 5, 6}, {3, 0, 1}, {3, 6, 0}, {2, 1, 0}, {std::nullopt, std::nullopt, 0}, {3, std::nullopt, 0},
-        {std::nullopt, 2, 0},
+        {3, 5, 6}, {3, 0, 1}, {3, 6, 0}, {2, 1, 0},
     };
     for (const Case& c : cases) {
         protocol::Identity identity = meter->identity();
@@ -89,7 +104,7 @@ TEST_F(Identification, unlistedInstrumentsQualifyByCategoryThreeAndFunctionCodes
             EXPECT_EQ(failure->cn, QStringLiteral("仪器与当前软件不匹配！"));
             EXPECT_EQ(failure->en, QStringLiteral("The instrument does not match the current software!"));
             EXPECT_FALSE(failure->retryable);
-            EXPECT_EQ(meter->requests(), 0);
+            EXPECT_TRUE(identification_requests().empty());
         } else {
             ASSERT_FALSE(failure);
             EXPECT_EQ(page->ui_index(), c.family);
@@ -114,7 +129,7 @@ TEST_F(Identification, onlyFamiliesOneAndFourAskForTheMode)
         const bool asks_mode = family == 1 || family == 4;
         const std::vector<RequestKind> expected =
             asks_mode ? std::vector{RequestKind::Units, RequestKind::Mode} : std::vector{RequestKind::Units};
-        EXPECT_EQ(request_kinds(), expected)
+        EXPECT_EQ(identification_requests(), expected)
             << "family " << family;
         EXPECT_EQ(page->mode(), family == 4 ? 1 : 0);
         EXPECT_EQ(page->unit_numbers(), sim::sample_unit_numbers(family));
@@ -137,23 +152,22 @@ TEST_F(Identification, aFailingUnitQueryChangesNothingAndSendsNoModeQuery)
     EXPECT_EQ(failure->en, QStringLiteral("Failed to read unit no!"));
     EXPECT_TRUE(failure->retryable);
     EXPECT_EQ(count_requests(RequestKind::Mode), 0);
-    EXPECT_EQ(page->ui_index(), 3);
-    EXPECT_EQ(page->sn_field()->text(), serial);
+    // The failure forgets the meter; nothing of the failed identification shows, and the
+    // headers of the last meter stay.
+    EXPECT_EQ(page->ui_index(), 0);
+    EXPECT_TRUE(page->sn_field()->text().isEmpty());
+    EXPECT_NE(serial, QStringLiteral("1"));
     EXPECT_EQ(headers(), before);
 }
 
-TEST_F(Identification, aFailingModeQueryIsRetryableAndKeepsTheCause)
+TEST_F(Identification, aFailingModeQueryIsRetryable)
 {
     plug(sim::family_with_records(1, 0));
     meter->inject(sim::Fault::bad_crc().on(RequestKind::Mode));
-    try {
-        page->initialize(meter->identity(), {});
-        FAIL() << "identification succeeded";
-    } catch (const records::InitializationError& e) {
-        EXPECT_EQ(Failure(e).en, QStringLiteral("Failed to read mode!"));
-        EXPECT_TRUE(e.retryable());
-        EXPECT_TRUE(vx::has_in_chain<vx::ProtocolError>(std::current_exception()));
-    }
+    const auto failure = identify(meter->identity());
+    ASSERT_TRUE(failure) << "identification succeeded";
+    EXPECT_EQ(failure->en, QStringLiteral("Failed to read mode!"));
+    EXPECT_TRUE(failure->retryable);
     EXPECT_EQ(page->ui_index(), 0);
     EXPECT_EQ(page->model()->columnCount(), 0);
 }
@@ -198,9 +212,9 @@ TEST_F(Identification, familySixHidesTheSpectralButtonAndALaterFamilyOneShowsItA
 TEST_F(Identification, clearingForgetsInstrumentAndRowsButKeepsTheHeaders)
 {
     plug_identified(4, 0);
-    page->append_record(bytes_of(sim::sample_record(4, 0, 0)), QStringLiteral("Desk"));
+    load({sim::sample_record(4, 0, 0)}, {"Desk"});
     const QStringList before = headers();
-    page->clear_device();
+    connection->removal();
     EXPECT_EQ(page->model()->rowCount(), 0);
     EXPECT_EQ(headers(), before);
     EXPECT_EQ(page->ui_index(), 0);

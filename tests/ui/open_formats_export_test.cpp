@@ -43,8 +43,8 @@ TEST_F(OpenFormatsExport, theChosenFilterPicksXlsxOrCsvWithItsSuffixAndTheFileHo
                           Case{"records.CSV", "CSV (*.csv)", "records.CSV", Reader::python_csv}}) {
         SCOPED_TRACE(c.written_name.toStdString());
         dialogs.asked.clear();
-        for (int k = 0; k < 3; ++k)
-            page->append_record(bytes_of(sim::sample_record(4, 0, k)), QStringLiteral("Test %1").arg(k + 1));
+        load({sim::sample_record(4, 0, 0), sim::sample_record(4, 0, 1), sim::sample_record(4, 0, 2)},
+             {"Test 1", "Test 2", "Test 3"});
         const QStringList expected_header = exported_header();
         const std::vector<QStringList> expected_rows = exported_rows();
 

@@ -1,9 +1,8 @@
 #pragma once
 // A records page on the real transport and device, against a simulated meter, with every modal
 // box answered from a script.
-#include "comm/linker_usb.h"
 #include "config/tables.h"
-#include "core/spectral_device.h"
+#include "meter/meter_connection.h"
 #include "sim/simulated_instrument.h"
 #include "ui/dialogs.h"
 #include "ui/records_model.h"
@@ -43,23 +42,38 @@ class PageTest : public ::testing::Test {
 protected:
     PageTest() { qt_app(); }
 
-    // Plugs `meter` in (no report delay unless asked) and builds the page on it.
-    void plug(std::shared_ptr<sim::SimulatedInstrument> m, std::chrono::microseconds delay = {})
+    // Plugs `meter` in (no report delay unless asked) and builds the page on its connection.
+    void plug(std::shared_ptr<sim::SimulatedInstrument> m, std::chrono::microseconds delay = {},
+              config::ModelTable models = {})
     {
+        page.reset();
         meter = std::move(m);
         meter->set_report_delay(delay);
-        link = std::make_unique<comm::LinkerUSB>(meter->backend());
-        link->open();
-        device = std::make_unique<core::SpectralDevice>(*link);
-        page = std::make_unique<ui::RecordsPage>(*device, [this] { return ready; },
-                                                 ui::PageTables{shipped_units(), shipped_probes()});
+        connection = std::make_unique<meter::MeterConnection>(meter->backend(), std::move(models));
+        page = std::make_unique<ui::RecordsPage>(*connection, ui::PageTables{shipped_units(), shipped_probes()});
         page->resize(1200, 600);
     }
-    // Plugs a meter of the family with `n` sample records and identifies it.
+    // Plugs a meter of the family with `n` sample records and lets the connection identify it.
     void plug_identified(int ui_index, int n, int mode = 0)
     {
         plug(sim::family_with_records(ui_index, n, mode));
-        page->initialize(meter->identity(), {});
+        connection->poll();
+        ASSERT_TRUE(connection->ready());
+    }
+    // `records` as a read brings them (the read's own end), under the meter's unit numbers and mode.
+    core::ReadResult load_of(const std::vector<sim::SimRecord>& records, std::vector<std::string> names = {}) const
+    {
+        core::ReadResult result;
+        result.unit_numbers = page->unit_numbers();
+        result.mode = page->mode();
+        for (const auto& r : records)
+            result.records.push_back(bytes_of(r));
+        result.names = std::move(names);
+        return result;
+    }
+    void load(const std::vector<sim::SimRecord>& records, std::vector<std::string> names = {})
+    {
+        page->_records_loaded(load_of(records, std::move(names)));
     }
 
     // Starts a read from the read button and waits until it has ended.
@@ -140,10 +154,8 @@ protected:
 
     ScriptedDialogs dialogs;
     ui::ScopedDialogs scoped_dialogs{dialogs};
-    bool ready = true;
     std::shared_ptr<sim::SimulatedInstrument> meter;
-    std::unique_ptr<comm::LinkerUSB> link;
-    std::unique_ptr<core::SpectralDevice> device;
+    std::unique_ptr<meter::MeterConnection> connection;
     std::unique_ptr<ui::RecordsPage> page;
 };
 

@@ -152,8 +152,7 @@ protected:
 
 TEST_F(ReadFailureBox, onThePageComesOverTheProgressAtEveryStageAndTheReadEndsCleanly)
 {
-    ui::RecordsPage page(*device, [this] { return ready.load(); }, ui::PageTables{test_units(), {}});
-    page.initialize(meter->identity(), {});
+    ui::RecordsPage page(*connection, ui::PageTables{test_units(), {}});
     page.set_language(records::Language::English);
     answer_like_a_modal_box([&page] { return page.read_progress(); });
     for (const Case& c : CASES) {

@@ -90,14 +90,13 @@ TEST_F(Read, aModeChangedSinceIdentificationBringsTheNewLayout)
 TEST_F(Read, anInstrumentThatIsNotReadyMakesTheButtonDoNothing)
 {
     plug_identified(1, 2);
-    page->append_record(bytes_of(sim::make_record({1.0})));
-    ready = false;
+    connection->removal();
     meter->clear_log();
     page->read_button()->click();
     EXPECT_FALSE(page->reading());
     EXPECT_TRUE(dialogs.asked.empty());
     EXPECT_EQ(meter->requests(), 0);
-    EXPECT_EQ(page->model()->rowCount(), 1);
+    EXPECT_EQ(page->model()->rowCount(), 0);
 }
 
 TEST_F(Read, noStoredRecordsMeansNoDownloadNoRowsAndNoMessage)
@@ -114,7 +113,7 @@ TEST_F(Read, noStoredRecordsMeansNoDownloadNoRowsAndNoMessage)
 TEST_F(Read, rowsPresentAndAnsweredNoAreGoneBeforeTheReadStarts)
 {
     plug_identified(3, 2);
-    page->append_record(bytes_of(sim::make_record({7.0})));
+    load({sim::make_record({7.0})});
     meter->inject(Fault::bad_crc().on(RequestKind::Count));
     read_and_wait(); // no answer counts as No
     EXPECT_EQ(dialogs.questions(), std::vector<QString>{"导入数据会先清空列表，是否保存数据？"});
@@ -126,7 +125,7 @@ TEST_F(Read, rowsPresentAndAnsweredYesAreExportedFirst)
 {
     QTemporaryDir folder;
     plug_identified(5, 3);
-    page->append_record(bytes_of(sim::make_record({7.0})));
+    load({sim::make_record({7.0})});
     dialogs.answers = {true};
     dialogs.files = {folder.filePath("before")};
     read_and_wait();

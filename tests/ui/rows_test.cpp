@@ -12,16 +12,6 @@ namespace {
 
 class Rows : public PageTest {
 protected:
-    core::ReadResult load_of(const std::vector<sim::SimRecord>& records, std::vector<std::string> names = {})
-    {
-        core::ReadResult result;
-        result.unit_numbers = page->unit_numbers();
-        result.mode = page->mode();
-        for (const auto& r : records)
-            result.records.push_back(bytes_of(r));
-        result.names = std::move(names);
-        return result;
-    }
     bool editor_open() const
     {
         const auto* editor = page->table()->viewport()->findChild<QLineEdit*>();
@@ -48,8 +38,10 @@ constexpr std::uint32_t KR10 = 0x0000A010, KR20 = 0x0000A020, UNLISTED = 0x12345
 TEST_F(Rows, kr20RowsCycleThroughTheirBandsAndAnyOtherProbeRestartsTheCycle)
 {
     plug_identified(6, 0);
+    std::vector<sim::SimRecord> probes;
     for (std::uint32_t key : {KR20, KR20, KR20, KR20, KR10, KR20, UNLISTED, KR20})
-        page->append_record(bytes_of(probe(key)));
+        probes.push_back(probe(key));
+    load(probes);
     // Column 0 is the name column, the probe column follows.
     EXPECT_EQ(column(1), (QStringList{"KR-20（UVC）", "KR-20（UVB）", "KR-20（UVA）", "KR-20（UVC）", "KR-10",
                                       "KR-20（UVC）", "", "KR-20（UVC）"}));
@@ -79,8 +71,7 @@ TEST_F(Rows, theProbeCellShowsTheNameWhateverSlotZeroWouldDecodeTo)
 TEST_F(Rows, deletingAMiddleRowLeavesEveryOtherDeleteButtonWorking)
 {
     plug_identified(2, 0);
-    for (int k = 0; k < 4; ++k)
-        page->append_record(bytes_of(sim::make_record({double(k)})));
+    load({sim::make_record({0.0}), sim::make_record({1.0}), sim::make_record({2.0}), sim::make_record({3.0})});
     click_delete(1);
     EXPECT_EQ(column(0), (QStringList{"0.0", "2.0", "3.0"}));
     click_delete(2);
@@ -95,7 +86,7 @@ TEST_F(Rows, clearingAsksFirstAndOnlyYesRemovesTheRows)
     page->clear_button()->click();
     EXPECT_TRUE(dialogs.asked.empty()); // an empty table asks nothing
 
-    page->append_record(bytes_of(sim::make_record({1.0})));
+    load({sim::make_record({1.0})});
     const int columns = page->model()->columnCount();
     page->clear_button()->click(); // closed without answer counts as No
     EXPECT_EQ(page->model()->rowCount(), 1);
@@ -109,7 +100,7 @@ TEST_F(Rows, clearingAsksFirstAndOnlyYesRemovesTheRows)
 TEST_F(Rows, onlyNameCellsOfNamedFamiliesOpenAnEditor)
 {
     plug_identified(4, 0);
-    page->append_record(bytes_of(sim::make_record({1.0})), QStringLiteral("Desk"));
+    load({sim::make_record({1.0})}, {"Desk"});
     page->show();
     page->edit_name(0, 1);
     EXPECT_FALSE(editor_open());
@@ -118,7 +109,7 @@ TEST_F(Rows, onlyNameCellsOfNamedFamiliesOpenAnEditor)
     page->hide();
 
     plug_identified(1, 0);
-    page->append_record(bytes_of(sim::make_record({1.0})));
+    load({sim::make_record({1.0})});
     page->show();
     page->edit_name(0, 0);
     EXPECT_FALSE(editor_open());
@@ -129,8 +120,7 @@ TEST_F(Rows, aLanguageSwitchRewritesNoFlickerCellsAndDeleteButtonsButNeverNames)
     plug_identified(4, 0);
     sim::SimRecord flicker_free = sim::make_record({500.0});
     flicker_free.slot(6, protocol::NO_FLASH).slot(7, protocol::HAS_FLASH);
-    page->append_record(bytes_of(flicker_free), QStringLiteral("No"));
-    page->append_record(bytes_of(flicker_free), QStringLiteral("无频闪"));
+    load({flicker_free, flicker_free}, {"No", "无频闪"});
     // Columns: name, then the layout (slot 6 is column 7, slot 7 column 8), then the operation.
     const int last = last_column();
     EXPECT_EQ(cell(0, 7), QStringLiteral("无频闪"));
@@ -156,15 +146,6 @@ TEST_F(Rows, aLanguageSwitchRewritesNoFlickerCellsAndDeleteButtonsButNeverNames)
     EXPECT_EQ(resets.count() + removals.count(), 0) << "a language switch rebuilds no row";
 }
 
-TEST_F(Rows, aRecordThatCannotBeBuiltAddsNoRow)
-{
-    plug_identified(1, 0);
-    EXPECT_THROW(page->append_record(protocol::Bytes(195, 0)), vx::ProtocolError);
-    page->clear_device();
-    EXPECT_THROW(page->append_record(bytes_of(sim::make_record({1.0}))), records::UnsupportedLayout);
-    EXPECT_EQ(page->model()->rowCount(), 0);
-}
-
 TEST_F(Rows, aLoadKeepsTheRowsBeforeAFailingRecordAndSaysSo)
 {
     plug_identified(1, 0);
@@ -179,7 +160,7 @@ TEST_F(Rows, aLoadAfterTheInstrumentWasClearedShowsTheDataFailureOnlyWhenThereAr
 {
     plug_identified(1, 0);
     core::ReadResult result = load_of({sim::make_record({1.0})});
-    page->clear_device();
+    connection->removal();
     page->_records_loaded(core::ReadResult{result.unit_numbers, 0, {}, {}});
     EXPECT_TRUE(dialogs.asked.empty());
     page->set_language(records::Language::English);
