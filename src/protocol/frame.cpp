@@ -2,20 +2,32 @@
 
 #include "protocol/errors.h"
 
+#include <array>
+
 namespace vx::protocol {
+
+namespace {
+
+// One entry per value of the low byte: what eight shifts of the reflected polynomial make of it.
+// Built at compile time, so a block's CRC costs one look-up per byte instead of eight shifts.
+constexpr auto CRC_TABLE = [] {
+    std::array<std::uint16_t, 256> table{};
+    for (unsigned value = 0; value < table.size(); ++value) {
+        unsigned crc = value;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1U) != 0 ? (crc >> 1) ^ 0xA001U : crc >> 1;
+        table[value] = static_cast<std::uint16_t>(crc);
+    }
+    return table;
+}();
+
+} // namespace
 
 std::uint16_t crc16(ByteView data)
 {
     std::uint16_t crc = 0xFFFF;
-    for (std::uint8_t byte : data) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) {
-            const bool carry = (crc & 1U) != 0;
-            crc = static_cast<std::uint16_t>(crc >> 1);
-            if (carry)
-                crc ^= 0xA001;
-        }
-    }
+    for (std::uint8_t byte : data)
+        crc = static_cast<std::uint16_t>((crc >> 8) ^ CRC_TABLE[(crc ^ byte) & 0xFFU]);
     return crc;
 }
 

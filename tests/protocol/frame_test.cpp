@@ -17,6 +17,30 @@ TEST(Crc16, GivesTheModbusCheckValueAndStartsFromAllOnes)
     EXPECT_EQ(crc16(Bytes{}), 0xFFFF);
 }
 
+// The definition, one bit at a time: the checksum must agree with it for every byte value, which
+// reaches every entry of a look-up table once.
+std::uint16_t crc16_bit_by_bit(ByteView data)
+{
+    std::uint16_t crc = 0xFFFF;
+    for (std::uint8_t byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<std::uint16_t>((crc & 1U) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+    }
+    return crc;
+}
+
+TEST(Crc16, AgreesWithTheBitwiseDefinitionForEveryByteValueAndAWholeBlock)
+{
+    Bytes block;
+    for (unsigned value = 0; value < 256; ++value) {
+        const Bytes one{static_cast<std::uint8_t>(value)};
+        ASSERT_EQ(crc16(one), crc16_bit_by_bit(one)) << "byte " << value;
+        block.push_back(static_cast<std::uint8_t>(value * 37 + 11));
+    }
+    EXPECT_EQ(crc16(block), crc16_bit_by_bit(block));
+}
+
 TEST(Frame, AppendsTheCrcLowByteFirst)
 {
     EXPECT_EQ(frame(bytes({0xAB, 0x20, 0x05, 0x00, 0x12, 0x00})),
