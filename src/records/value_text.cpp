@@ -2,8 +2,10 @@
 
 #include "records/texts.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 namespace vx::records {
 namespace {
@@ -13,27 +15,52 @@ constexpr int MAX_DECIMALS = 1100;
 // Integer part of the largest double: 309 digits, plus sign and point.
 constexpr std::size_t MAX_INTEGER_CHARS = 312;
 
-std::string special_text(double value)
+// Texts with up to this many decimals are made on the stack.
+constexpr int SMALL_PRECISION = 32;
+
+const char* special_text(double value)
 {
     if (std::isnan(value))
         return "nan";
     return value < 0 ? "-inf" : "inf";
 }
+
+// `value` rounded to `precision` decimals into [first, last), which holds the longest such text;
+// returns its length. to_chars with a precision rounds the exact binary value, ties to even.
+std::size_t fixed_text(double value, int precision, char* first, char* last)
+{
+    const auto [end, error] = std::to_chars(first, last, value, std::chars_format::fixed, precision);
+    if (error != std::errc{}) // cannot happen: the caller sizes the buffer for the longest text
+        throw std::length_error("number text buffer too small");
+    return static_cast<std::size_t>(end - first);
+}
+
 } // namespace
 
 std::string value_text(double value, int decimals)
 {
-    if (!std::isfinite(value))
-        return special_text(value);
+    std::string text;
+    append_value_text(text, value, decimals);
+    return text;
+}
+
+void append_value_text(std::string& out, double value, int decimals)
+{
+    if (!std::isfinite(value)) {
+        out += special_text(value);
+        return;
+    }
     const int precision = decimals < 0 ? 0 : (decimals > MAX_DECIMALS ? MAX_DECIMALS : decimals);
-    // to_chars with a precision rounds the exact binary value, ties to even.
-    std::string buffer(MAX_INTEGER_CHARS + static_cast<std::size_t>(precision), '\0');
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
-    if (error != std::errc{})
-        return shortest_value_text(value); // cannot happen with the buffer sized above
-    buffer.resize(static_cast<std::size_t>(end - buffer.data()));
-    return buffer;
+    // Units ask for a handful of decimals: such a text is made on the stack and copied out, so a
+    // cell costs no allocation of its own (a short result stays inside std::string's own buffer).
+    if (precision <= SMALL_PRECISION) {
+        std::array<char, MAX_INTEGER_CHARS + SMALL_PRECISION> buffer;
+        out.append(buffer.data(), fixed_text(value, precision, buffer.data(), buffer.data() + buffer.size()));
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + MAX_INTEGER_CHARS + static_cast<std::size_t>(precision));
+    out.resize(start + fixed_text(value, precision, out.data() + start, out.data() + out.size()));
 }
 
 std::string shortest_value_text(double value)

@@ -15,6 +15,10 @@ namespace vx::records {
 // "nan", infinities "inf" and "-inf". A negative `decimals` counts as 0, more than 1100 as 1100.
 std::string value_text(double value, int decimals);
 
+// The same text appended to `out`: a writer building a row reuses its buffer and allocates nothing
+// per cell.
+void append_value_text(std::string& out, double value, int decimals);
+
 // The shortest text that reads back as exactly `value` (for a number whose unit is unknown).
 std::string shortest_value_text(double value);
 

@@ -49,6 +49,22 @@ TEST(ValueText, capsAnAbsurdDecimalCountInsteadOfAllocatingIt)
     EXPECT_TRUE(text.starts_with("1.000"));
 }
 
+TEST(ValueText, appendsAfterWhatIsThereAndHoldsTheLongestNumberAtEveryDecimalCount)
+{
+    const double longest = -std::numeric_limits<double>::max(); // sign and 309 integer digits
+    for (int decimals : {0, 2, 31, 32, 33, 40}) {
+        std::string out = "x;";
+        vx::records::append_value_text(out, longest, decimals);
+        EXPECT_EQ(out.size(), 2u + 1u + 309u + (decimals > 0 ? 1u + static_cast<unsigned>(decimals) : 0u)) << decimals;
+        EXPECT_TRUE(out.starts_with("x;-179769313486231570")) << decimals;
+        EXPECT_EQ(out.substr(2), vx::records::value_text(longest, decimals));
+    }
+    std::string row = "a";
+    vx::records::append_value_text(row, 2.675, 2);
+    vx::records::append_value_text(row, std::numeric_limits<double>::quiet_NaN(), 1);
+    EXPECT_EQ(row, "a2.67nan");
+}
+
 TEST(ValueText, shortestTextReadsBackAsTheSameNumber)
 {
     for (double v : {0.1, static_cast<double>(0.1f), 1e30, -2.5, 123456.789, 5e-324}) {
