@@ -2,6 +2,7 @@
 
 #include "ui/button_delegate.h"
 #include "ui/dialogs.h"
+#include "ui/opaque_table_view.h"
 #include "ui/read_procedure.h"
 #include "ui/records_model.h"
 
@@ -109,7 +110,7 @@ void RecordsPage::build_ui()
     }
 
     _model = new RecordsModel(_units, this);
-    _table = new QTableView(this);
+    _table = new OpaqueTableView(this);
     _table->setModel(_model);
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -42,7 +42,7 @@ std::vector<int> spread_widths(const std::vector<int>& needed, int first_shared,
 }
 
 SpectrumTableView::SpectrumTableView(QWidget* parent)
-    : QTableView(parent), _leading(make_edge_view()), _trailing(make_edge_view())
+    : OpaqueTableView(parent), _leading(make_edge_view()), _trailing(make_edge_view())
 {
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setMinimumSectionSize(1);
@@ -57,7 +57,7 @@ SpectrumTableView::SpectrumTableView(QWidget* parent)
 
 QTableView* SpectrumTableView::make_edge_view()
 {
-    auto* edge = new QTableView(this);
+    auto* edge = new OpaqueTableView(this);
     edge->setFrameShape(QFrame::NoFrame);
     edge->horizontalHeader()->hide();
     edge->verticalHeader()->hide();
@@ -163,7 +163,7 @@ bool SpectrumTableView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Resize)
         spread_columns(); // the room changes with the window and with the vertical scroll bar
-    return QTableView::viewportEvent(event);
+    return OpaqueTableView::viewportEvent(event);
 }
 
 void SpectrumTableView::scrollTo(const QModelIndex& index, ScrollHint hint)

@@ -5,13 +5,13 @@
 // columns (curve switch, delete button) stay in view over the left and right edges while the
 // spectral columns scroll sideways beneath them: two views over the same model and selection
 // lie over the edges, and appear only while the table scrolls sideways.
-#include <QTableView>
+#include "ui/opaque_table_view.h"
 
 #include <vector>
 
 namespace vx::ui {
 
-class SpectrumTableView : public QTableView {
+class SpectrumTableView : public OpaqueTableView {
     Q_OBJECT
 public:
     explicit SpectrumTableView(QWidget* parent = nullptr);
