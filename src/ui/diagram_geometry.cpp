@@ -76,10 +76,23 @@ std::vector<Mark> marks_of(const SpectrumCurves& curves)
     for (std::size_t i = 0; i < curves.size(); ++i) {
         if (!chart::is_shown(curves[i]))
             continue;
-        if (const auto xy = colour::chromaticity(curves[i].values))
-            marks.push_back({QPointF(xy->x, xy->y), chart::curve_colour(static_cast<int>(i))});
+        if (const auto xy = curves[i].xy.of(curves[i].values))
+            marks.push_back({*xy, chart::curve_colour(static_cast<int>(i))});
     }
     return marks;
 }
 
 } // namespace vx::ui::diagram
+
+namespace vx::ui {
+
+std::optional<QPointF> ChromaticityCache::of(const std::vector<double>& values) const
+{
+    if (!_xy) {
+        const auto xy = colour::chromaticity(values);
+        _xy = xy ? std::optional<QPointF>(QPointF(xy->x, xy->y)) : std::nullopt;
+    }
+    return *_xy;
+}
+
+} // namespace vx::ui

@@ -41,13 +41,20 @@ SpectrumColourView::SpectrumColourView(records::Language language, QWidget& char
 
 void SpectrumColourView::show_curves(const SpectrumCurves& curves, const std::vector<CurveRecord>& records)
 {
+    show_curves_with(curves, [&records](std::size_t i) {
+        return i < records.size() ? records[i] : CurveRecord{QString::number(i + 1), {}, {}, {}};
+    });
+}
+
+void SpectrumColourView::show_curves_with(const SpectrumCurves& curves, const RecordOf& record_of)
+{
     _diagram->set_curves(curves);
     std::vector<FiguresColumn> columns;
     std::vector<KnownFigures> known;
     for (std::size_t i = 0; i < curves.size() && columns.size() < MAX_FIGURE_COLUMNS; ++i) {
         if (!chart::is_shown(curves[i]))
             continue;
-        const CurveRecord record = i < records.size() ? records[i] : CurveRecord{QString::number(i + 1), {}, {}, {}};
+        const CurveRecord record = record_of(i);
         known.push_back(figures_of(curves[i].values, record.illuminance_lx));
         columns.push_back({record.title, known.back().metrics, record.meter_cct_k, record.meter_ra});
     }

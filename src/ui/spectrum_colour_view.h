@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // table lists the first MAX_FIGURE_COLUMNS shown curves; the diagram marks every one.
     static constexpr std::size_t MAX_FIGURE_COLUMNS = 20;
     void show_curves(const SpectrumCurves& curves, const std::vector<CurveRecord>& records);
+    // The same with each record asked for by its curve's position, only for the curves that get
+    // a figures column: a switch at a million curves asks for twenty.
+    using RecordOf = std::function<CurveRecord(std::size_t)>;
+    void show_curves_with(const SpectrumCurves& curves, const RecordOf& record_of);
 
     ChromaticityDiagram& diagram() { return *_diagram; }
     SpectrumFiguresPanel& figures() { return *_figures; }

@@ -191,13 +191,13 @@ void SpectrumDialog::add_curve(const std::vector<double>& values, const QString&
 
 void SpectrumDialog::show_colour()
 {
-    std::vector<CurveRecord> records;
-    for (const SpectrumCurve& curve : _model->curves()) {
+    const SpectrumCurves& curves = _model->curves();
+    _colour_view->show_curves_with(curves, [&curves](std::size_t i) {
+        const SpectrumCurve& curve = curves[i];
         const QString number = QString::number(curve.number);
-        records.push_back({curve.name.isEmpty() ? number : number + QStringLiteral(" ") + curve.name,
-                           curve.readings.illuminance_lx, curve.readings.cct_k, curve.readings.ra});
-    }
-    _colour_view->show_curves(_model->curves(), records);
+        return CurveRecord{curve.name.isEmpty() ? number : number + QStringLiteral(" ") + curve.name,
+                           curve.readings.illuminance_lx, curve.readings.cct_k, curve.readings.ra};
+    });
 }
 
 bool SpectrumDialog::prepare_import()

@@ -83,3 +83,21 @@ TEST(DiagramGeometry, EveryShownCurveWithLightGetsAMarkInItsPositionColour)
     EXPECT_NEAR(marks[0].xy.x(), 1.0 / 3.0, 0.0005);
     EXPECT_NEAR(marks[0].xy.y(), 1.0 / 3.0, 0.0005);
 }
+
+TEST(DiagramGeometry, AMarkKeepsItsCurvesPointWhenCurvesBeforeItGoAndTakesTheColourOfItsNewPosition)
+{
+    std::vector<double> warm(31, 1.0), cool(31, 1.0);
+    for (std::size_t j = 0; j < 31; ++j) {
+        warm[j] = 0.2 + 0.05 * static_cast<double>(j);
+        cool[j] = 2.0 - 0.05 * static_cast<double>(j);
+    }
+    SpectrumCurves curves = {curve(warm), curve(cool), curve(std::vector<double>(31, 1.0))};
+    const std::vector<Mark> before = marks_of(curves); // works out and keeps each curve's point
+    curves.erase(curves.begin());
+    const std::vector<Mark> after = marks_of(curves);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].xy, before[1].xy);
+    EXPECT_EQ(after[1].xy, before[2].xy);
+    EXPECT_EQ(after[0].colour, before[0].colour) << "colours follow the list position";
+    EXPECT_NE(before[0].xy, before[1].xy);
+}
