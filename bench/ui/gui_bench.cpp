@@ -23,6 +23,7 @@
 #include "sim/simulated_instrument.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/program_font.h"
 #include "ui/style_sheet.h"
 #include "xls/workbook.h"
 
@@ -94,7 +95,7 @@ void show_full_screen_size(QWidget& window)
 // The program's look: its font and its style sheet.
 void style_as_the_program()
 {
-    QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei"), 12));
+    QApplication::setFont(ui::program_font());
     qApp->setStyleSheet(ui::original_style());
 }
 

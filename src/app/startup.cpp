@@ -3,10 +3,10 @@
 #include "app/window_raiser.h"
 #include "platform/single_instance.h"
 #include "ui/main_window.h"
+#include "ui/program_font.h"
 #include "ui/style_sheet.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -41,7 +41,7 @@ int run(QApplication& app, const BackendFactory& make_backend, const WindowShown
 {
     // Remembered choices live in ~/.config/Terovask/<program>.conf; the demo keeps its own.
     QApplication::setOrganizationName(QStringLiteral("Terovask"));
-    QApplication::setFont(QFont(QStringLiteral("Microsoft YaHei"), 12));
+    QApplication::setFont(ui::program_font());
     // Without its style sheet the program still works, in the toolkit's own look.
     app.setStyleSheet(ui::original_style());
     const platform::InstanceGuard& guard = platform::single_instance_guard();

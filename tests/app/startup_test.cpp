@@ -2,8 +2,11 @@
 #include "support/qt_app.h"
 
 #include "app/startup.h"
+#include "ui/program_font.h"
 
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -59,6 +62,24 @@ TEST(Startup, theGuardRefusedWarningSaysWhyInBothLanguagesAndClosesByItself)
         QStringLiteral("Cannot make sure that no other copy of the program is running, so it does not start.")));
     EXPECT_TRUE(box.text.endsWith(QStringLiteral("the single-instance socket @x-0: held by another user")));
     EXPECT_TRUE(box.parentless);
+}
+
+} // namespace
+} // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// The font the program sets is the one the system draws with for "Microsoft YaHei": that family
+// itself where installed, else its substitute, named so no later font has to search for it.
+TEST(Startup, theProgramFontNamesTheFamilyThatIsActuallyDrawnAtTwelvePoints)
+{
+    qt_app();
+    const QFont requested(QStringLiteral("Microsoft YaHei"), 12);
+    const QFont font = ui::program_font();
+    EXPECT_EQ(font.pointSize(), 12);
+    EXPECT_EQ(QFontInfo(font).family(), QFontInfo(requested).family());
+    EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << font.family().toStdString();
 }
 
 } // namespace
