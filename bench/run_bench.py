@@ -18,7 +18,7 @@ BUILD = sys.argv[1]
 SCRATCH = sys.argv[2]
 BIN = os.path.join(BUILD, "bin")
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RUN_TIMEOUT = 300  # seconds for any one process
+RUN_TIMEOUT = 600  # seconds for any one process
 
 
 def parse(line):
@@ -160,11 +160,57 @@ def command_line_rows(host):
             os.remove(path)
 
 
+def host_rows():
+    """The host's own cost per 256-byte block at zero latency, beside the minimal host's on the same
+    download, and the CRC of one block."""
+    records = 20000
+    ours = runs([os.path.join(BUILD, "bench/comm/bench_comm_exchange"), "blocks", records], most=3, budget=20)
+    host = runs([os.path.join(BUILD, "bench/comm/bench_minimal_host"), 4, records, 0], most=3, budget=20)
+    blocks = get(host, "blocks")
+    per_block = lambda r: None if r is None or not blocks else r["seconds"] / blocks * 1e6
+    row("host cost per 256-byte block at zero latency (%d family-4 records)" % records, per_block(ours),
+        per_block(host), "minimal host", "µs", "≤ 1.5 × minimal host", get(ours, "runs"))
+    row("  CRC of one 256-byte block", get(ours, "crc_block_us"), per_block(host), "minimal host, whole block",
+        "µs")
+
+
+def million_rows():
+    """A million records: the window, the spectral dialog and the command line, with the meter
+    at zero latency."""
+    million = 1000000
+    raw_bytes = 196 + 16  # a family-4 record and its name slot as the meter keeps them
+    window = runs(gui("read", 4, million, 0), most=1)
+    row("window, 10⁶ family-4 records: last reply → rows painted", get(window, "result_ms", 1e-3), None, "", "s",
+        "≤ 2", get(window, "runs"))
+    row("window, 10⁶ records: longest GUI-thread freeze, press Read → painted", get(window, "gap_ms"),
+        get(window, "idle_gap_ms"), "same heartbeat, idle window", "ms", "≤ 100")
+    per_record = None if window is None else window["memory_mib"] * 1048576 / million
+    row("window, 10⁶ records: memory per record kept", per_record, raw_bytes, "raw record and name", "B",
+        "≤ 400")
+    for count in (100000, million):
+        spectrum = runs(gui("spectrum", count), most=1)
+        row("spectral dialog, %s curves → table and chart painted" % ("10⁵" if count < million else "10⁶"),
+            get(spectrum, "result_ms", 1e-3), None, "", "s", "≤ 0.5" if count < million else "≤ 4",
+            get(spectrum, "runs"))
+        row("  the same: longest GUI-thread freeze", get(spectrum, "gap_ms"), None, "", "ms", "≤ 100")
+    tool = os.path.join(BUILD, "bench/cli/bench_cli_download")
+    for suffix in ("csv", "xlsx", "json"):
+        target = os.path.join(SCRATCH, "million." + suffix)
+        done = runs([tool, "--big", target, million], most=1)
+        row("command line, 10⁶ records → .%s: time" % suffix, get(done, "seconds"), get(done, "memory_peer_seconds"),
+            "the same bytes written from memory", "s", "≤ 1.5 × peer", get(done, "runs"))
+        row("command line, 10⁶ records → .%s: peak memory above the meter's" % suffix, get(done, "peak_mib"),
+            get(done, "file_mib"), "the file's size", "MiB", "≤ 286 (300 MB)")
+        if os.path.exists(target):
+            os.remove(target)
+
+
 def main():
     os.makedirs(SCRATCH, exist_ok=True)
     load_before = os.getloadavg()
     started = time.monotonic()
-    print("running the benchmarks (about four minutes)...", file=sys.stderr, flush=True)
+    print("running the benchmarks (about ten minutes; VX_BENCH_MILLION=0 leaves out the 10⁶-record rows)...",
+          file=sys.stderr, flush=True)
 
     # Download: the program against the meter at the pace of the real endpoint.
     download = runs(gui("read", 4, 1000, 1000), most=3, budget=20)
@@ -210,6 +256,9 @@ def main():
 
     writer_rows()
     command_line_rows(host)
+    host_rows()
+    if os.environ.get("VX_BENCH_MILLION", "1") != "0":
+        million_rows()
 
     # Start-up and idle memory.
     start = runs(gui("startup"), most=3)

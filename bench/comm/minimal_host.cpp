@@ -2,7 +2,7 @@
 // (units, mode, count, then the data and name areas in blocks of 256 bytes) straight through the
 // HID seam and does nothing else: no transport, no checks, no decoding, no threads. It prints
 // its time and the meter's wire floor: the input reports it had to wait for, times the meter's
-// delay per report.
+// delay per report, and the memory blocks it read.
 //
 // Usage: bench_minimal_host <family> <records> <report-delay-us>
 #include "protocol/memory_command.h"
@@ -26,6 +26,7 @@ constexpr std::uint8_t REPORT_ID = 63;
 struct Host {
     std::unique_ptr<comm::HidDevice> device;
     long long reports = 0;
+    long long blocks = 0;
 
     // One request in one report, then reports until `reply_size` payload bytes have come.
     void exchange(const protocol::Bytes& request, std::size_t reply_size)
@@ -52,6 +53,7 @@ struct Host {
         for (std::uint64_t offset = 0; offset < bytes; offset += protocol::BLOCK_SIZE) {
             const auto size = static_cast<std::uint16_t>(std::min<std::uint64_t>(protocol::BLOCK_SIZE, bytes - offset));
             exchange(protocol::memory_command(address + offset, size, function), std::size_t{size} + 10);
+            ++blocks;
         }
     }
 };
@@ -88,8 +90,8 @@ int main(int argc, char** argv)
             host.read_area(protocol::NAME_AREA, std::uint64_t{count} * protocol::NAME_SLOT_SIZE,
                            protocol::NAME_FUNCTION);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("seconds=%.6f reports=%lld floor_seconds=%.6f\n", seconds, host.reports,
-                    static_cast<double>(host.reports) * static_cast<double>(delay.count()) / 1e6);
+        std::printf("seconds=%.6f reports=%lld floor_seconds=%.6f blocks=%lld\n", seconds, host.reports,
+                    static_cast<double>(host.reports) * static_cast<double>(delay.count()) / 1e6, host.blocks);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_minimal_host: %s\n", e.what());
         return 1;
