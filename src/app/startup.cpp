@@ -5,6 +5,7 @@
 #include "ui/main_window.h"
 #include "ui/program_font.h"
 #include "ui/style_sheet.h"
+#include "ui/ui_texts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,11 +31,12 @@ void warn_already_running(std::chrono::milliseconds auto_close)
 
 void warn_guard_refused(const std::string& problem, std::chrono::milliseconds auto_close)
 {
-    // Shown before any language is chosen, so in both.
-    warn(QStringLiteral("无法确认本程序没有另一个副本在运行，因此不启动。\n"
-                        "Cannot make sure that no other copy of the program is running, so it does not start.\n\n")
-             + QString::fromStdString(problem),
-         auto_close);
+    // Shown before any language is chosen, so in every one, the first language's first.
+    QString text = ui::qtext(&records::Texts::guard_refused, records::FIRST_LANGUAGE) + QLatin1Char('\n');
+    for (const records::LanguageRow& row : records::languages())
+        if (row.language != records::FIRST_LANGUAGE)
+            text += ui::qtext(&records::Texts::guard_refused, row.language) + QLatin1Char('\n');
+    warn(text + QLatin1Char('\n') + QString::fromStdString(problem), auto_close);
 }
 
 int run(QApplication& app, const BackendFactory& make_backend, const WindowShown& shown, const std::string& hid_library)

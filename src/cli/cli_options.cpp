@@ -65,15 +65,38 @@ const CommandRow& command_named(const std::string& word)
     throw UsageError("unknown command \"" + word + "\" (" + std::string(command_names()) + ")");
 }
 
+// "zh or en", "zh|en": the languages' codes, the first language's first, `last` between the last
+// two and `separator` between the others.
+std::string language_codes(const std::string& separator, const std::string& last)
+{
+    std::vector<std::string_view> codes{records::language_row(records::FIRST_LANGUAGE).code};
+    for (const records::LanguageRow& row : records::languages())
+        if (row.language != records::FIRST_LANGUAGE)
+            codes.push_back(row.code);
+    std::string text;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == codes.size() ? last : separator;
+        text += codes[i];
+    }
+    return text;
+}
+
+// One line of --help: the option, its description from column 24 on.
+std::string help_line(const std::string& option, const std::string& description)
+{
+    constexpr std::size_t DESCRIPTION_COLUMN = 24;
+    std::string line = "  " + option;
+    line.resize(std::max(line.size() + 2, DESCRIPTION_COLUMN), ' ');
+    return line + description + "\n";
+}
+
 // The commands' lines of --help, their descriptions in one column.
 std::string command_lines()
 {
-    constexpr std::size_t DESCRIPTION_COLUMN = 24;
     std::string lines;
     for (const CommandRow& row : commands()) {
-        std::string line = "  " + std::string(row.usage);
-        line.resize(std::max(line.size() + 2, DESCRIPTION_COLUMN), ' ');
-        lines += line + std::string(row.summary) + "\n";
+        lines += help_line(std::string(row.usage), std::string(row.summary));
     }
     return lines;
 }
@@ -136,13 +159,11 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
             }
         } else if (option == "--language") {
             const std::string name = reader.value_of(option, attached);
-            if (name == "zh") {
-                options.language = records::Language::Chinese;
-            } else if (name == "en") {
-                options.language = records::Language::English;
-            } else {
-                throw UsageError("unknown language \"" + name + "\" (zh or en)");
+            const auto language = records::language_of_code(name);
+            if (!language) {
+                throw UsageError("unknown language \"" + name + "\" (" + language_codes(", ", " or ") + ")");
             }
+            options.language = *language;
         } else if (option == "--simulate") {
             if (attached) {
                 options.simulate = simulated_family(*attached);
@@ -191,8 +212,10 @@ Options:
                         peak, blue/green/red photon shares, melanopic DER and EDI, Ra, R9);
                         figures marked with an approximate sign are estimates, because the
                         meter records 400-700 nm only
-  --language zh|en      language of titles and texts (default zh, as the window starts)
-  --simulate [FAMILY]   use a simulated meter of model family 1-6 (default 4) instead of USB
+)" + help_line("--language " + language_codes("|", "|"),
+                 "language of titles and texts (default " +
+                     std::string(records::language_row(records::FIRST_LANGUAGE).code) + ", as the window starts)") +
+           R"(  --simulate [FAMILY]   use a simulated meter of model family 1-6 (default 4) instead of USB
   -q, --quiet           no progress and no summary; failures are still reported
   -h, --help            this text
   -V, --version         the program's version

@@ -63,7 +63,7 @@ void append_figures(records::Sheet& sheet, const records::RecordSet& set, const 
         metrics.push_back(colour::record_metrics(set, record, context.tables.units));
     }
     colour::append_figure_columns(sheet, metrics, context.options.language);
-    sheet.header.emplace_back(colour::in_language(colour::estimate_note(), context.options.language));
+    sheet.header.emplace_back(records::text(&records::Texts::estimate_note, context.options.language));
     for (auto& row : sheet.rows) {
         row.push_back({});
     }

@@ -9,7 +9,7 @@ namespace vx::colour {
 std::string figure_json_member(const SpectrumMetrics& metrics, records::Language language)
 {
     using exports::json_string;
-    std::string out = "\"metrics\":{\"estimate_note\":" + json_string(in_language(estimate_note(), language)) +
+    std::string out = "\"metrics\":{\"estimate_note\":" + json_string(records::text(&records::Texts::estimate_note, language)) +
                       ",\"narrow_lines\":" + (metrics.narrow_lines ? "true" : "false") + ",\"figures\":{";
     bool first = true;
     for (const FigureInfo& info : figure_catalogue()) {

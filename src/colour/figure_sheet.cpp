@@ -6,17 +6,12 @@
 
 namespace vx::colour {
 
-std::string_view in_language(const Bilingual& text, records::Language language)
-{
-    return language == records::Language::Chinese ? text.cn : text.en;
-}
-
 std::string figure_heading(const FigureInfo& info, records::Language language)
 {
     std::string heading;
     if (info.estimate)
         heading.append(ESTIMATE_MARK).append(" ");
-    heading.append(in_language(info.title, language));
+    heading.append(records::text(info.title, language));
     if (!info.unit.empty())
         heading.append(" (").append(info.unit).append(")");
     return heading;
@@ -27,7 +22,7 @@ std::vector<std::string> figure_headings(records::Language language)
     std::vector<std::string> headings;
     for (const FigureInfo& info : figure_catalogue())
         headings.push_back(figure_heading(info, language));
-    headings.emplace_back(in_language(narrow_lines_title(), language));
+    headings.emplace_back(records::text(&records::Texts::narrow_lines_title, language));
     return headings;
 }
 
@@ -40,7 +35,7 @@ std::vector<records::SheetCell> figure_cells(const SpectrumMetrics& metrics, rec
         else
             cells.push_back({std::string(NO_FIGURE), std::nullopt, 0});
     }
-    cells.push_back({std::string(in_language(metrics.narrow_lines ? yes() : no(), language)), std::nullopt, 0});
+    cells.push_back({std::string(records::text(metrics.narrow_lines ? &records::Texts::answer_yes : &records::Texts::answer_no, language)), std::nullopt, 0});
     return cells;
 }
 

@@ -13,8 +13,6 @@
 
 namespace vx::colour {
 
-std::string_view in_language(const Bilingual& text, records::Language language);
-
 // "≈ CCT (K)", "Peak wavelength (nm)", "≈ x".
 std::string figure_heading(const FigureInfo& info, records::Language language);
 

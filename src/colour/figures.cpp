@@ -4,23 +4,25 @@
 
 namespace vx::colour {
 
+using records::Texts;
+
 const std::array<FigureInfo, FIGURE_COUNT>& figure_catalogue()
 {
     static const std::array<FigureInfo, FIGURE_COUNT> catalogue = {{
-        {Figure::x, "x", {"色坐标x", "x"}, "", 4, true},
-        {Figure::y, "y", {"色坐标y", "y"}, "", 4, true},
-        {Figure::u_prime, "u_prime", {"色坐标u′", "u′"}, "", 4, true},
-        {Figure::v_prime, "v_prime", {"色坐标v′", "v′"}, "", 4, true},
-        {Figure::cct, "cct_k", {"相关色温", "CCT"}, "K", 0, true},
-        {Figure::duv, "duv", {"Duv", "Duv"}, "", 4, true},
-        {Figure::peak_wavelength, "peak_nm", {"峰值波长", "Peak wavelength"}, "nm", 0, false},
-        {Figure::blue_share, "blue_share_percent", {"蓝光占比400-500nm", "Blue share 400-500nm"}, "%", 1, false},
-        {Figure::green_share, "green_share_percent", {"绿光占比500-600nm", "Green share 500-600nm"}, "%", 1, false},
-        {Figure::red_share, "red_share_percent", {"红光占比600-700nm", "Red share 600-700nm"}, "%", 1, false},
-        {Figure::melanopic_der, "melanopic_der", {"黑视素日光效能比", "Melanopic DER"}, "", 3, true},
-        {Figure::melanopic_edi, "melanopic_edi_lx", {"黑视素等效日光照度", "Melanopic EDI"}, "lx", 1, true},
-        {Figure::ra, "ra", {"显色指数Ra", "Ra"}, "", 1, true},
-        {Figure::r9, "r9", {"R9", "R9"}, "", 1, true},
+        {Figure::x, "x", &Texts::figure_x, "", 4, true},
+        {Figure::y, "y", &Texts::figure_y, "", 4, true},
+        {Figure::u_prime, "u_prime", &Texts::figure_u_prime, "", 4, true},
+        {Figure::v_prime, "v_prime", &Texts::figure_v_prime, "", 4, true},
+        {Figure::cct, "cct_k", &Texts::figure_cct, "K", 0, true},
+        {Figure::duv, "duv", &Texts::figure_duv, "", 4, true},
+        {Figure::peak_wavelength, "peak_nm", &Texts::figure_peak, "nm", 0, false},
+        {Figure::blue_share, "blue_share_percent", &Texts::figure_blue_share, "%", 1, false},
+        {Figure::green_share, "green_share_percent", &Texts::figure_green_share, "%", 1, false},
+        {Figure::red_share, "red_share_percent", &Texts::figure_red_share, "%", 1, false},
+        {Figure::melanopic_der, "melanopic_der", &Texts::figure_melanopic_der, "", 3, true},
+        {Figure::melanopic_edi, "melanopic_edi_lx", &Texts::figure_melanopic_edi, "lx", 1, true},
+        {Figure::ra, "ra", &Texts::ra, "", 1, true},
+        {Figure::r9, "r9", &Texts::figure_r9, "", 1, true},
     }};
     return catalogue;
 }
@@ -57,45 +59,6 @@ std::optional<double> figure_value(const SpectrumMetrics& m, Figure figure)
     case Figure::r9: return m.r9;
     }
     return std::nullopt;
-}
-
-Bilingual estimate_note()
-{
-    return {"≈ 估算值：仪器只记录400–700nm的光谱，而这些数值还要用到400nm以下和700nm以上的光，那部分按两端的测量值补齐。",
-            "≈ Estimate: the meter records the spectrum from 400 to 700 nm only, and these figures also weigh light below "
-            "400 nm and above 700 nm, which is filled in from the end values."};
-}
-
-Bilingual narrow_lines_title()
-{
-    return {"窄谱线", "Narrow lines"};
-}
-
-Bilingual yes()
-{
-    return {"是", "Yes"};
-}
-
-Bilingual no()
-{
-    return {"否", "No"};
-}
-
-Bilingual meter_value()
-{
-    return {"仪器", "meter"};
-}
-
-Bilingual diagram_title()
-{
-    return {"CIE 1931 色品图", "CIE 1931 chromaticity diagram"};
-}
-
-Bilingual narrow_lines_note()
-{
-    return {"光谱含窄谱线（如荧光灯）：10nm的采样点之间的光谱未知，估算值可能偏差较大（色温可达数百K）。",
-            "The spectrum has narrow lines (as fluorescent lamps do): between the 10 nm points it is unknown, so the "
-            "estimates can be far off (colour temperature by hundreds of kelvin)."};
 }
 
 } // namespace vx::colour

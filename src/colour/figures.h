@@ -1,19 +1,15 @@
 #pragma once
 // The figures of a spectrum as the program shows and writes them: one catalogue with each
-// figure's titles, unit, decimals and whether the 400-700 nm range makes it an estimate, and
-// the texts that go with them. The one place for these words in both languages.
+// figure's title (a text of the language tables), unit, decimals and whether the 400-700 nm
+// range makes it an estimate.
 #include "colour/spectrum_metrics.h"
+#include "records/texts.h"
 
 #include <array>
 #include <optional>
 #include <string_view>
 
 namespace vx::colour {
-
-struct Bilingual {
-    std::string_view cn;
-    std::string_view en;
-};
 
 enum class Figure {
     x,
@@ -35,7 +31,7 @@ enum class Figure {
 struct FigureInfo {
     Figure figure;
     std::string_view key; // a stable name for files (JSON, CSV)
-    Bilingual title;
+    records::TextId title;
     std::string_view unit; // empty when the figure has none
     int decimals;
     bool estimate; // depends on light outside 400-700 nm, which the meter does not record
@@ -53,17 +49,6 @@ std::optional<double> figure_value(const SpectrumMetrics& metrics, Figure figure
 // Shown in place of a figure that the spectrum cannot give.
 inline constexpr std::string_view NO_FIGURE = "—";
 
-// Why a figure marked `estimate` is one; shown once beside the figures and written into files.
-Bilingual estimate_note();
-// The narrow-lines flag: its title, its two answers, and why it matters.
-Bilingual narrow_lines_title();
-Bilingual yes();
-Bilingual no();
-Bilingual narrow_lines_note();
-// Before the meter's own value shown beside a computed one.
-Bilingual meter_value();
-// Title of the chromaticity diagram.
-Bilingual diagram_title();
 // Marks an estimated figure's title.
 inline constexpr std::string_view ESTIMATE_MARK = "≈";
 

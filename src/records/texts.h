@@ -3,6 +3,7 @@
 // (texts_chinese.cpp, texts_english.cpp); a language that leaves one out does not compile.
 #include "records/language.h"
 
+#include <span>
 #include <string_view>
 
 namespace vx::records {
@@ -18,8 +19,16 @@ private:
     std::string_view _utf8;
 };
 
+// What one language calls another.
+struct LanguageName {
+    Language language;
+    Text name;
+};
+
 struct Texts {
-    // Language switch: the language's own name on its button.
+    // Language switch: how this language names the languages (a language it leaves out is called
+    // by its own name), and its own name on its button.
+    std::span<const LanguageName> language_names;
     Text language_name;
 
     // Records page.
@@ -67,6 +76,69 @@ struct Texts {
     Text wavelength_axis;
     Text power_axis;
 
+    // Main window: status line, LED and the buttons' descriptions for screen readers and tool tips.
+    Text status_no_meter;
+    Text status_permission_denied;
+    Text status_identifying;
+    Text status_ready;
+    Text status_refused;
+    Text status_reading;
+    Text led_on;
+    Text led_off;
+    Text status_description;
+    Text led_description;
+    Text about_button;
+    Text about_description;
+    Text show_language;
+    Text read_description;
+    Text clear_description;
+    Text export_description;
+    Text spectral_description;
+    Text serial_description;
+    Text firmware_description;
+    Text records_name;
+    Text records_description;
+
+    // About box: %1 version, %2 Qt built with, %3 Qt running, %4 HID library, %5 tables folder, %6 settings file.
+    Text about_title;
+    Text about_text;
+
+    // Configuration files that could not be loaded: the first line, then per file (%1 file, %2 line, %3 reason).
+    Text config_report;
+    Text config_report_line;
+    Text config_report_file;
+
+    // Spectral dialog's pictures.
+    Text save_chart;
+    Text save_diagram;
+    Text save_picture_caption;
+    Text picture_save_failed;
+
+    // At start, before any language is chosen: shown in every language, the first language's first.
+    Text guard_refused;
+
+    // Colour figures: their titles (the catalogue in colour/figures.cpp), the notes beside them, the diagram.
+    Text figure_x;
+    Text figure_y;
+    Text figure_u_prime;
+    Text figure_v_prime;
+    Text figure_cct;
+    Text figure_duv;
+    Text figure_peak;
+    Text figure_blue_share;
+    Text figure_green_share;
+    Text figure_red_share;
+    Text figure_melanopic_der;
+    Text figure_melanopic_edi;
+    Text figure_r9;
+    Text estimate_note;
+    Text narrow_lines_title;
+    Text narrow_lines_note;
+    Text answer_yes;
+    Text answer_no;
+    Text meter_value;
+    Text diagram_title;
+
     // Column titles of the measurement layouts.
     Text illuminance;
     Text illuminance_max;
@@ -105,7 +177,10 @@ struct Texts {
 // Names one text whatever the language: &Texts::read_button.
 using TextId = Text Texts::*;
 
+// The table of a language (languages.cpp).
 const Texts& texts(Language language);
+// The name of `named` as `in` writes it.
+std::string_view language_name(Language named, Language in);
 
 inline std::string_view text(TextId id, Language language)
 {

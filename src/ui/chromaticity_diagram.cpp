@@ -1,6 +1,7 @@
 #include "ui/chromaticity_diagram.h"
 
-#include "ui/colour_text.h"
+#include "colour/figure_sheet.h"
+#include "ui/ui_texts.h"
 #include "ui/diagram_geometry.h"
 
 #include <QPainter>
@@ -68,7 +69,7 @@ void ChromaticityDiagram::paintEvent(QPaintEvent* event)
                      Qt::AlignRight, QStringLiteral("x"));
     painter.drawText(QRectF(plot.left() + 4, plot.top(), LABEL_BOX, metrics.height()), Qt::AlignLeft, QStringLiteral("y"));
     painter.drawText(QRectF(0, 0, width(), plot.top()), Qt::AlignCenter,
-                     colour_qtext(colour::diagram_title(), _language));
+                     qtext(&Texts::diagram_title, _language));
 
     // The spectral locus, closed by the line of purples.
     painter.setPen(QPen(Qt::black, 2));

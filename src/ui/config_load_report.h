@@ -1,6 +1,7 @@
 #pragma once
 // The message that tells the user which configuration files could not be loaded.
 #include "config/tables.h"
+#include "ui/ui_texts.h"
 
 #include <QString>
 
@@ -9,12 +10,7 @@
 
 namespace vx::ui {
 
-struct BilingualText {
-    QString cn;
-    QString en;
-};
-
 // One message naming every file with its line and reason; nothing when `errors` is empty.
-std::optional<BilingualText> config_load_report(const std::vector<config::ConfigError>& errors);
+std::optional<QString> config_load_report(const std::vector<config::ConfigError>& errors, Language language);
 
 } // namespace vx::ui

@@ -93,17 +93,19 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
     _status_text->setWordWrap(true);
     _status_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _show_status(false);
-    _en = new QPushButton(qtext(&Texts::language_name, Language::English), this);
-    _zh = new QPushButton(qtext(&Texts::language_name, Language::Chinese), this);
     _about = new QPushButton(this);
+    // One button per language, each named in its own language.
+    for (const records::LanguageRow& row : records::languages())
+        _language_buttons.push_back(new QPushButton(qtext(&Texts::language_name, row.language), this));
     // The window is a dialog: keep Enter from pressing a button of the bar.
-    for (QPushButton* button : {_en, _zh, _about})
+    _about->setAutoDefault(false);
+    for (QPushButton* button : _language_buttons)
         button->setAutoDefault(false);
     bar->addWidget(_status, 0);
     bar->addWidget(_status_text, 30);
     bar->addWidget(_about, 3);
-    bar->addWidget(_en, 4);
-    bar->addWidget(_zh, 4);
+    for (QPushButton* button : _language_buttons)
+        bar->addWidget(button, 4);
     root->addLayout(bar);
 
     _page = new RecordsPage(_meter, this);
@@ -113,8 +115,13 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
     }
 
     // Only the user's own choice is remembered: a start never writes the settings.
-    connect(_en, &QPushButton::clicked, this, [this] { language(Language::English); remember_language(Language::English); });
-    connect(_zh, &QPushButton::clicked, this, [this] { language(Language::Chinese); remember_language(Language::Chinese); });
+    for (std::size_t i = 0; i < _language_buttons.size(); ++i) {
+        const Language chosen = records::languages()[i].language;
+        connect(_language_buttons[i], &QPushButton::clicked, this, [this, chosen] {
+            language(chosen);
+            remember_language(chosen);
+        });
+    }
     connect(_about, &QPushButton::clicked, this, &MainWindow::show_about);
     _bind_keys();
     // 10 points: the size the style sheet gives the column titles.
@@ -175,9 +182,9 @@ void MainWindow::language(Language language)
         QCoreApplication::removeTranslator(_qt_texts.get());
         _qt_texts.reset();
     }
-    if (language == Language::Chinese) {
+    if (const std::string_view catalogue = records::language_row(language).qt_catalogue; !catalogue.empty()) {
         auto texts = std::make_unique<QTranslator>();
-        if (texts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        if (texts->load(qstring(catalogue), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
             && QCoreApplication::installTranslator(texts.get()))
             _qt_texts = std::move(texts);
     }
@@ -266,8 +273,8 @@ void MainWindow::_show_status(bool on)
 
 void MainWindow::_report_load_errors()
 {
-    if (const auto report = config_load_report(_load_errors)) {
-        msg(this, _page->language(), _page->language() == Language::Chinese ? report->cn : report->en);
+    if (const auto report = config_load_report(_load_errors, _page->language())) {
+        msg(this, _page->language(), *report);
     }
 }
 

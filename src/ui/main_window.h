@@ -90,8 +90,7 @@ private:
     std::unique_ptr<QTranslator> _qt_texts;
     QString _hid_library;
     QTimer* _status_timer = nullptr;
-    QPushButton* _en = nullptr;
-    QPushButton* _zh = nullptr;
+    std::vector<QPushButton*> _language_buttons; // in the order of the language list
     RecordsPage* _page = nullptr;
     QTimer* _timer = nullptr;
     QTimer* _soon = nullptr; // the single extra polls: 300 ms after start, 100 ms after an arrival

@@ -16,11 +16,6 @@
 namespace vx::ui {
 namespace {
 
-QString pick(Language language, const char* en, const char* zh)
-{
-    return QString::fromUtf8(language == Language::Chinese ? zh : en);
-}
-
 void describe(QWidget* widget, const QString& name, const QString& description)
 {
     widget->setAccessibleName(name);
@@ -40,7 +35,7 @@ void MainWindow::_set_connection(ConnectionStatus status)
     _connection = std::move(status);
     const QString text = status_text(_connection, _page->language());
     _status_text->setText(text);
-    describe(_status_text, text, pick(_page->language(), "Meter status", "仪表状态"));
+    describe(_status_text, text, qtext(&Texts::status_description, _page->language()));
     // Identification runs without returning to the event loop: show the words now.
     if (_connection.state == Connection::identifying && _status_text->isVisible())
         _status_text->repaint();
@@ -77,28 +72,27 @@ void MainWindow::_refresh_status()
 void MainWindow::_retext()
 {
     const Language l = _page->language();
-    _about->setText(pick(l, "About", "关于"));
-    describe(_about, _about->text(), pick(l, "Version, licence and configuration folder", "版本、许可证和配置位置"));
-    describe(_en, QStringLiteral("English"), pick(l, "Show the program in English (Ctrl+1)", "以英文显示 (Ctrl+1)"));
-    describe(_zh, QStringLiteral("中文"), pick(l, "Show the program in Chinese (Ctrl+2)", "以中文显示 (Ctrl+2)"));
-    describe(_page->read_button(), _page->read_button()->text(),
-             pick(l, "Read the records stored in the meter (Ctrl+R)", "读取仪表中保存的记录 (Ctrl+R)"));
-    describe(_page->clear_button(), _page->clear_button()->text(),
-             pick(l, "Remove every row of the table (Ctrl+L)", "清除表格中的所有行 (Ctrl+L)"));
-    describe(_page->export_button(), _page->export_button()->text(),
-             pick(l, "Save the table as an Excel file (Ctrl+E)", "将表格保存为 Excel 文件 (Ctrl+E)"));
-    describe(_page->spectral_button(), _page->spectral_button()->text(),
-             pick(l, "Open the spectral data of the meter (Ctrl+P)", "打开仪表的光谱数据 (Ctrl+P)"));
-    for (QPushButton* button : {_page->read_button(), _page->clear_button(), _page->export_button(),
-                                _page->spectral_button(), _en, _zh, _about})
+    _about->setText(qtext(&Texts::about_button, l));
+    describe(_about, _about->text(), qtext(&Texts::about_description, l));
+    for (std::size_t i = 0; i < _language_buttons.size(); ++i) {
+        const Language target = records::languages()[i].language;
+        describe(_language_buttons[i], qtext(&Texts::language_name, target),
+                 qtext(&Texts::show_language, l).arg(qstring(records::language_name(target, l))).arg(i + 1));
+    }
+    describe(_page->read_button(), _page->read_button()->text(), qtext(&Texts::read_description, l));
+    describe(_page->clear_button(), _page->clear_button()->text(), qtext(&Texts::clear_description, l));
+    describe(_page->export_button(), _page->export_button()->text(), qtext(&Texts::export_description, l));
+    describe(_page->spectral_button(), _page->spectral_button()->text(), qtext(&Texts::spectral_description, l));
+    std::vector<QPushButton*> buttons{_page->read_button(), _page->clear_button(), _page->export_button(),
+                                      _page->spectral_button(), _about};
+    buttons.insert(buttons.end(), _language_buttons.begin(), _language_buttons.end());
+    for (QPushButton* button : buttons)
         button->setToolTip(button->accessibleDescription());
     // The two read-only fields are named by their own labels, not by the box round them.
-    describe(_page->sn_field(), _page->sn_label()->text(), pick(l, "Serial number of the meter", "仪表的序列号"));
-    describe(_page->version_field(), _page->ver_label()->text(),
-             pick(l, "Firmware version of the meter", "仪表的固件版本"));
-    describe(_page->table(), pick(l, "Records", "记录"),
-             pick(l, "Records read from the meter; Delete removes the selected row", "从仪表读取的记录；Delete 键删除选中的行"));
-    describe(_status, led_text(_meter.ready(), l), pick(l, "Connection state of the meter", "仪表的连接状态"));
+    describe(_page->sn_field(), _page->sn_label()->text(), qtext(&Texts::serial_description, l));
+    describe(_page->version_field(), _page->ver_label()->text(), qtext(&Texts::firmware_description, l));
+    describe(_page->table(), qtext(&Texts::records_name, l), qtext(&Texts::records_description, l));
+    describe(_status, led_text(_meter.ready(), l), qtext(&Texts::led_description, l));
     _set_connection(_connection);
 }
 

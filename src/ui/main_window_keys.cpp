@@ -26,8 +26,9 @@ void MainWindow::_bind_keys()
     press(QKeySequence(Qt::CTRL | Qt::Key_L), _page->clear_button());
     press(QKeySequence(Qt::CTRL | Qt::Key_E), _page->export_button());
     press(QKeySequence(Qt::CTRL | Qt::Key_P), _page->spectral_button());
-    press(QKeySequence(Qt::CTRL | Qt::Key_1), _en);
-    press(QKeySequence(Qt::CTRL | Qt::Key_2), _zh);
+    // Ctrl+1, Ctrl+2, ...: the languages in the order of their buttons.
+    for (std::size_t i = 0; i < _language_buttons.size() && i < 9; ++i)
+        press(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(i))), _language_buttons[i]);
     press(QKeySequence(Qt::Key_F1), _about);
 
     QTableView* table = _page->table();

@@ -17,17 +17,13 @@ const QString EXPORT_FOLDER_KEY = QStringLiteral("export/folder");
 
 std::optional<Language> remembered_language()
 {
-    const QString code = QSettings().value(LANGUAGE_KEY).toString();
-    if (code == QLatin1String("en"))
-        return Language::English;
-    if (code == QLatin1String("zh"))
-        return Language::Chinese;
-    return std::nullopt; // never chosen, or a value written by hand that means nothing here
+    // Nothing when never chosen, or for a value written by hand that means nothing here.
+    return records::language_of_code(QSettings().value(LANGUAGE_KEY).toString().toStdString());
 }
 
 void remember_language(Language language)
 {
-    QSettings().setValue(LANGUAGE_KEY, language == Language::Chinese ? QStringLiteral("zh") : QStringLiteral("en"));
+    QSettings().setValue(LANGUAGE_KEY, qstring(records::language_row(language).code));
 }
 
 QByteArray remembered_window_geometry()

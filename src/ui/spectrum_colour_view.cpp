@@ -21,8 +21,8 @@ SpectrumColourView::SpectrumColourView(records::Language language, QWidget& char
       _figures(new SpectrumFiguresPanel(language, this))
 {
     _diagram->set_language(language);
-    auto* save_chart_button = new QPushButton(colour_qtext(colour_texts::SAVE_CHART, language), this);
-    auto* save_diagram_button = new QPushButton(colour_qtext(colour_texts::SAVE_DIAGRAM, language), this);
+    auto* save_chart_button = new QPushButton(qtext(&Texts::save_chart, language), this);
+    auto* save_diagram_button = new QPushButton(qtext(&Texts::save_diagram, language), this);
     connect(save_chart_button, &QPushButton::clicked, this, &SpectrumColourView::save_chart);
     connect(save_diagram_button, &QPushButton::clicked, this, &SpectrumColourView::save_diagram);
 
@@ -86,14 +86,14 @@ void SpectrumColourView::save_diagram()
 
 void SpectrumColourView::save(QWidget& widget, const QString& initial_name)
 {
-    const QString path = dialogs().save_file(this, colour_qtext(colour_texts::SAVE_CAPTION, _language), initial_name,
+    const QString path = dialogs().save_file(this, qtext(&Texts::save_picture_caption, _language), initial_name,
                                              qstring(colour_texts::PICTURE_FILTER));
     if (path.isEmpty())
         return;
     try {
         save_picture(widget, path);
     } catch (const std::exception&) {
-        msg(this, _language, colour_qtext(colour_texts::SAVE_FAILED, _language));
+        msg(this, _language, qtext(&Texts::picture_save_failed, _language));
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include "colour/figure_sheet.h"
 #include "colour/figures.h"
-#include "ui/colour_text.h"
+#include "colour/figure_sheet.h"
+#include "ui/ui_texts.h"
 #include "records/value_text.h"
 #include "ui/ui_texts.h"
 
@@ -77,7 +78,7 @@ QStringList SpectrumFiguresModel::cell_texts(const FiguresColumn& column) const
                                                                                     : std::nullopt;
             if (value && meter)
                 text += QStringLiteral(" (%1 %2, Δ %3)")
-                            .arg(colour_qtext(colour::meter_value(), _language), value_text(*meter, info.decimals),
+                            .arg(qtext(&Texts::meter_value, _language), value_text(*meter, info.decimals),
                                  signed_text(*value - *meter, info.decimals));
         }
         texts << text;
@@ -95,7 +96,7 @@ QVariant SpectrumFiguresModel::data(const QModelIndex& index, int role) const
         return _texts[static_cast<std::size_t>(index.column())].at(index.row());
     case Qt::ToolTipRole:
         if (index.row() == narrow_lines_row() && column.metrics.narrow_lines)
-            return colour_qtext(colour::narrow_lines_note(), _language);
+            return qtext(&Texts::narrow_lines_note, _language);
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -116,10 +117,10 @@ QVariant SpectrumFiguresModel::headerData(int section, Qt::Orientation orientati
     if (role == Qt::DisplayRole)
         return _row_titles.at(section);
     if (section == narrow_lines_row())
-        return role == Qt::ToolTipRole ? colour_qtext(colour::narrow_lines_note(), _language) : QVariant();
+        return role == Qt::ToolTipRole ? qtext(&Texts::narrow_lines_note, _language) : QVariant();
     const colour::FigureInfo& info = info_at(section);
     if (role == Qt::ToolTipRole && info.estimate)
-        return colour_qtext(colour::estimate_note(), _language);
+        return qtext(&Texts::estimate_note, _language);
     return {};
 }
 

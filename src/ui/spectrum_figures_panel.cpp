@@ -1,7 +1,8 @@
 #include "ui/spectrum_figures_panel.h"
 
 #include "colour/figures.h"
-#include "ui/colour_text.h"
+#include "colour/figure_sheet.h"
+#include "ui/ui_texts.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -33,9 +34,9 @@ void SpectrumFiguresPanel::set_columns(std::vector<FiguresColumn> columns)
     const bool lines = std::any_of(columns.begin(), columns.end(),
                                    [](const FiguresColumn& c) { return c.metrics.narrow_lines; });
     _model->set_columns(std::move(columns));
-    QString note = colour_qtext(colour::estimate_note(), _language);
+    QString note = qtext(&Texts::estimate_note, _language);
     if (lines)
-        note += QStringLiteral("\n") + colour_qtext(colour::narrow_lines_note(), _language);
+        note += QStringLiteral("\n") + qtext(&Texts::narrow_lines_note, _language);
     _note->setText(note);
 }
 

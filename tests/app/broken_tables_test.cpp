@@ -54,13 +54,14 @@ TEST(BrokenTables, theReportReadsTheSameInBothLanguages)
     const std::vector<config::ConfigError> errors{
         config::ConfigError("/opt/vantrollix/meterno", 7, "UIIndex is not an integer"),
         config::ConfigError("/opt/vantrollix/config/probeno", std::nullopt, "cannot be decoded")};
-    const auto report = ui::config_load_report(errors);
-    ASSERT_TRUE(report.has_value());
-    EXPECT_TRUE(report->cn.contains(QStringLiteral("/opt/vantrollix/meterno 第7行：UIIndex is not an integer")));
-    EXPECT_TRUE(report->en.contains(QStringLiteral("/opt/vantrollix/meterno, line 7: UIIndex is not an integer")));
-    EXPECT_TRUE(report->cn.contains(QStringLiteral("/opt/vantrollix/config/probeno：cannot be decoded")));
-    EXPECT_TRUE(report->en.contains(QStringLiteral("/opt/vantrollix/config/probeno: cannot be decoded")));
-    EXPECT_FALSE(ui::config_load_report({}).has_value());
+    const auto cn = ui::config_load_report(errors, ui::Language::Chinese);
+    const auto en = ui::config_load_report(errors, ui::Language::English);
+    ASSERT_TRUE(cn.has_value() && en.has_value());
+    EXPECT_TRUE(cn->contains(QStringLiteral("/opt/vantrollix/meterno 第7行：UIIndex is not an integer")));
+    EXPECT_TRUE(en->contains(QStringLiteral("/opt/vantrollix/meterno, line 7: UIIndex is not an integer")));
+    EXPECT_TRUE(cn->contains(QStringLiteral("/opt/vantrollix/config/probeno：cannot be decoded")));
+    EXPECT_TRUE(en->contains(QStringLiteral("/opt/vantrollix/config/probeno: cannot be decoded")));
+    EXPECT_FALSE(ui::config_load_report({}, ui::Language::Chinese).has_value());
 }
 
 } // namespace

@@ -447,10 +447,17 @@ TEST_F(MainWindowTest, languageButtonsChangeOnlyThePagesTexts)
     EXPECT_EQ(english->text(), QStringLiteral("English"));
     EXPECT_EQ(chinese->text(), QStringLiteral("中文"));
 
+    // Each button says, in the language shown, which language it switches to and its key.
+    EXPECT_EQ(english->toolTip(), QStringLiteral("Show the program in English (Ctrl+1)"));
+    EXPECT_EQ(chinese->toolTip(), QStringLiteral("Show the program in Chinese (Ctrl+2)"));
+
     chinese->click();
     EXPECT_EQ(window->page().language(), records::Language::Chinese);
     EXPECT_EQ(window->page().read_button()->text(), QStringLiteral("读取测量记录"));
     EXPECT_EQ(english->text(), QStringLiteral("English"));
+    EXPECT_EQ(english->toolTip(), QStringLiteral("以英文显示 (Ctrl+1)"));
+    EXPECT_EQ(chinese->toolTip(), QStringLiteral("以中文显示 (Ctrl+2)"));
+    EXPECT_EQ(chinese->accessibleName(), QStringLiteral("中文"));
     EXPECT_EQ(meter->requests(), 0); // a language switch never talks to the meter
 }
 

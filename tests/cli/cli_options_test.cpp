@@ -53,7 +53,7 @@ TEST(CliOptions, aCommandLineThatCannotBeFollowedIsRefusedWithItsReason)
         {{"info", "-o", "out.csv"}, "belong to the download command"},
         {{"download", "-o"}, "-o needs a value"},
         {{"download", "-o", "out.csv", "--format", "ods"}, "unknown format \"ods\""},
-        {{"--language", "fr", "list"}, "unknown language \"fr\""},
+        {{"--language", "fr", "list"}, "unknown language \"fr\" (zh or en)"},
         {{"list", "info"}, "unexpected argument \"info\""},
         {{"fetch"}, "unknown command \"fetch\""},
         {{"download", "--metrics", "-o", "out.xlsx"}, "--metrics goes with csv or json"},

@@ -2,7 +2,8 @@
 #include "ui/spectrum_figures_panel.h"
 
 #include "colour/figures.h"
-#include "ui/colour_text.h"
+#include "colour/figure_sheet.h"
+#include "ui/ui_texts.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
@@ -68,17 +69,16 @@ TEST_F(FiguresPanel, ShowsOneColumnPerCurveWithEveryFigureAndADashWhereThereIsNo
 
 TEST_F(FiguresPanel, EstimatesCarryTheirMarkAndTheReasonInBothLanguages)
 {
-    for (Language language : vx::records::LANGUAGES) {
-        const bool chinese = language == Language::Chinese;
+    for (const vx::records::LanguageRow& row : vx::records::languages()) {
+        const Language language = row.language;
         SpectrumFiguresModel model(language);
         const QString cct = row_title(model, row_of(Figure::cct));
         const QString peak = row_title(model, row_of(Figure::peak_wavelength));
         EXPECT_TRUE(cct.startsWith("≈ ")) << cct.toStdString();
         EXPECT_TRUE(cct.endsWith("(K)")) << cct.toStdString();
         EXPECT_FALSE(peak.startsWith("≈")) << "the peak lies inside the measured range";
-        const auto note = vx::colour::estimate_note();
         EXPECT_EQ(model.headerData(row_of(Figure::ra), Qt::Vertical, Qt::ToolTipRole).toString().toStdString(),
-                  chinese ? note.cn : note.en);
+                  vx::records::text(&vx::records::Texts::estimate_note, language));
         EXPECT_FALSE(model.headerData(row_of(Figure::red_share), Qt::Vertical, Qt::ToolTipRole).isValid());
     }
     EXPECT_TRUE(row_title(SpectrumFiguresModel(Language::Chinese), row_of(Figure::cct)).contains("相关色温"));
@@ -105,13 +105,13 @@ TEST_F(FiguresPanel, TheNoteExplainsNarrowLinesOnlyWhenACurveHasThem)
     std::vector<double> spike(31, 0.0);
     spike[15] = 1.0;
     panel.set_columns({column("1", std::vector<double>(31, 1.0))});
-    const auto lines = vx::colour::narrow_lines_note();
+    const std::string_view lines = vx::records::text(&vx::records::Texts::narrow_lines_note, Language::English);
     const QString plain = panel.note_text();
     EXPECT_TRUE(plain.startsWith("≈"));
-    EXPECT_FALSE(plain.contains(qstring(lines.en)));
+    EXPECT_FALSE(plain.contains(qstring(lines)));
 
     panel.set_columns({column("1", std::vector<double>(31, 1.0)), column("2", spike)});
-    EXPECT_TRUE(panel.note_text().contains(qstring(lines.en)));
+    EXPECT_TRUE(panel.note_text().contains(qstring(lines)));
     const auto& model = panel.model();
     EXPECT_EQ(model.data(model.index(SpectrumFiguresModel::narrow_lines_row(), 1), Qt::DisplayRole).toString(), "Yes");
     EXPECT_EQ(panel.table().model(), &panel.model());

@@ -94,5 +94,5 @@ TEST_F(ColourView, ACancelledChoiceSavesNothingAndAFailedSaveSaysSo)
     scripted.files = {path("no-such-folder/chart.png")};
     view.save_chart();
     ASSERT_EQ(scripted.shown().size(), 1u);
-    EXPECT_EQ(scripted.shown()[0].text, colour_qtext(colour_texts::SAVE_FAILED, Language::English));
+    EXPECT_EQ(scripted.shown()[0].text, QStringLiteral("The picture could not be saved!"));
 }

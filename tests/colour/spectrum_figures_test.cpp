@@ -179,8 +179,11 @@ TEST(SpectrumFigures, EveryFigureThatLooksBeyondTheMeasuredRangeIsAnEstimate)
         EXPECT_TRUE(keys.insert(info.key).second) << "key used twice: " << info.key;
         EXPECT_EQ(&figure_info(info.figure), &info);
     }
-    EXPECT_FALSE(estimate_note().cn.empty());
-    EXPECT_FALSE(estimate_note().en.empty());
+    for (const vx::records::LanguageRow& row : vx::records::languages()) {
+        for (const FigureInfo& info : figure_catalogue())
+            EXPECT_FALSE(vx::records::text(info.title, row.language).empty()) << info.key;
+        EXPECT_FALSE(vx::records::text(&vx::records::Texts::estimate_note, row.language).empty());
+    }
 }
 
 TEST(SpectrumFigures, TheQuickChromaticityIsTheFiguresOwn)

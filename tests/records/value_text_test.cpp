@@ -82,7 +82,8 @@ TEST(CellText, sentinelsFollowTheLanguageAndNumbersTheirDecimals)
     using vx::records::Language;
     EXPECT_EQ(cell_text(Value(Sentinel::NoFlash), 2, Language::Chinese), "无频闪");
     EXPECT_EQ(cell_text(Value(Sentinel::NoFlash), 2, Language::English), "No");
-    for (Language language : vx::records::LANGUAGES) {
+    for (const vx::records::LanguageRow& row : vx::records::languages()) {
+        const Language language = row.language;
         EXPECT_EQ(cell_text(Value(Sentinel::HasFlash), 2, language), "----");
         EXPECT_EQ(cell_text(Value(Sentinel::NoData), std::nullopt, language), "----");
         EXPECT_EQ(cell_text(Value(512.25F), 1, language), "512.2");
