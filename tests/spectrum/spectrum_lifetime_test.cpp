@@ -71,6 +71,24 @@ TEST_F(SpectrumLifetimeTest, EveryOpeningBuildsAFreshDialogThatIsGoneAfterItClos
     EXPECT_EQ(page->table()->model()->rowCount(), 0) << "the dialog changes nothing on the page";
 }
 
+TEST_F(SpectrumLifetimeTest, TheDialogsReadLeavesThePagesModeAndUnitNumbers)
+{
+    plug_page(4, 2);
+    const protocol::UnitNumbers page_units = page->unit_numbers();
+    meter->set_mode(1); // switched on the meter since it was identified
+    protocol::UnitNumbers switched = page_units;
+    switched[48] = 7;
+    meter->set_unit_numbers(switched);
+    ASSERT_TRUE(open_and([&](SpectrumDialog& dialog) {
+        read_all(dialog);
+        EXPECT_EQ(dialog.mode(), 1);
+        EXPECT_EQ(dialog.unit_numbers(), switched);
+        dialog.reject();
+    }));
+    EXPECT_EQ(page->mode(), 0);
+    EXPECT_EQ(page->unit_numbers(), page_units);
+}
+
 TEST_F(SpectrumLifetimeTest, OpensNothingWhenTheInstrumentIsNotReadyOrNotIdentified)
 {
     plug_page(5, 1);
