@@ -10,6 +10,7 @@ packages=(
   xvfb xauth fonts-noto-cjk openbox
   python3 python3-xlrd gnumeric
   libxlsxwriter-dev python3-openpyxl
+  zlib1g-dev poppler-utils
 )
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
