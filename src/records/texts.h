@@ -139,6 +139,46 @@ struct Texts {
     Text meter_value;
     Text diagram_title;
 
+    // The report (PDF) and reference spectra of the spectral view. report_family: %1 the family;
+    // report_page: %1 page, %2 pages; reference_line: %1 the line of the refused file.
+    Text report_title;
+    Text report_meter;
+    Text report_family;
+    Text report_serial;
+    Text report_firmware;
+    Text report_record;
+    Text report_name;
+    Text report_downloaded;
+    Text report_spectrum;
+    Text report_wavelength;
+    Text report_relative;
+    Text report_xy_diagram;
+    Text report_uv_diagram;
+    Text report_planckian;
+    Text report_figure;
+    Text report_computed;
+    Text report_meter_reading;
+    Text report_rendering;
+    Text report_no_rendering;
+    Text report_page;
+    Text report_button;
+    Text report_caption;
+    Text report_saved;
+    Text report_failed;
+    Text reference_button;
+    Text reference_caption;
+    Text reference_filter;
+    Text reference_refused;
+    Text reference_line;
+    Text reference_unreadable;
+    Text reference_too_large;
+    Text reference_malformed;
+    Text reference_too_few_points;
+    Text reference_not_monotonic;
+    Text reference_not_finite;
+    Text reference_out_of_range;
+    Text reference_too_short;
+
     // Column titles of the measurement layouts.
     Text illuminance;
     Text illuminance_max;

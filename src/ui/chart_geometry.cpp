@@ -34,6 +34,18 @@ double scale_maximum(const SpectrumCurves& curves)
     return maximum;
 }
 
+std::vector<double> scaled_reference(const std::vector<double>& values, double maximum)
+{
+    double peak = 0.0;
+    for (double v : values)
+        peak = std::max(peak, plotted_value(v));
+    std::vector<double> scaled;
+    scaled.reserve(values.size());
+    for (double v : values)
+        scaled.push_back(peak > 0.0 ? plotted_value(v) / peak * (maximum / HEADROOM) : 0.0);
+    return scaled;
+}
+
 QPointF point_of(const QRectF& plot, int j, double value, double maximum)
 {
     return {plot.left() + plot.width() * j / WAVELENGTH_STEPS,

@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <vector>
+
 namespace vx::ui::chart {
 
 inline constexpr double MIN_SCALE_MAXIMUM = 0.0012; // an all-zero spectrum still gets a scale
@@ -29,6 +31,11 @@ double scale_maximum(const SpectrumCurves& curves);
 
 // Where the j-th value of a curve lies in `plot` for scale maximum `maximum`.
 QPointF point_of(const QRectF& plot, int j, double value, double maximum);
+
+// A reference spectrum as the chart draws it beside the records: scaled so that its peak stands
+// where the largest shown record's does (1/HEADROOM of `maximum`), since a reference from
+// another tool is in its own unit and only its shape compares. All zeros stay zeros.
+std::vector<double> scaled_reference(const std::vector<double>& values, double maximum);
 
 // A curve's colour follows its position in the full list, hidden curves counted.
 QColor curve_colour(int position);

@@ -1,6 +1,7 @@
 #include "ui/chromaticity_diagram.h"
 
 #include "colour/figure_sheet.h"
+#include "colour/spectrum_metrics.h"
 #include "ui/ui_texts.h"
 #include "ui/diagram_geometry.h"
 
@@ -28,6 +29,12 @@ QPolygonF in_plot(const QRectF& plot, const std::vector<QPointF>& xy)
 ChromaticityDiagram::ChromaticityDiagram(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(240, 260);
+}
+
+void ChromaticityDiagram::set_references(std::vector<exchange::ReferenceSpectrum> references)
+{
+    _references = std::move(references);
+    update();
 }
 
 int ChromaticityDiagram::heightForWidth(int width) const
@@ -107,6 +114,17 @@ void ChromaticityDiagram::paintEvent(QPaintEvent* event)
     for (const diagram::Mark& mark : diagram::marks_of(*_curves)) {
         painter.setBrush(mark.colour);
         painter.drawEllipse(diagram::point_of(plot, mark.xy.x(), mark.xy.y()), MARK_RADIUS, MARK_RADIUS);
+    }
+    painter.setBrush(Qt::NoBrush);
+    for (const exchange::ReferenceSpectrum& reference : _references) {
+        const auto xy = colour::chromaticity(reference.values);
+        if (!xy)
+            continue;
+        const QPointF at = diagram::point_of(plot, xy->x, xy->y);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawEllipse(at, MARK_RADIUS + 2, MARK_RADIUS + 2);
+        painter.drawText(QRectF(at.x() + MARK_RADIUS + 4, at.y() - metrics.height(), 4 * LABEL_BOX, metrics.height()),
+                         Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(reference.name));
     }
 }
 

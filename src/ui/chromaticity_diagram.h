@@ -2,6 +2,7 @@
 // The CIE 1931 chromaticity diagram: the spectral locus, the Planckian locus with a few marked
 // temperatures, and one point per shown curve in that curve's colour. Like the spectrum chart
 // it draws the owner's curve list and keeps no data of its own.
+#include "exchange/reference_spectrum.h"
 #include "records/language.h"
 #include "ui/spectrum_curve.h"
 
@@ -18,6 +19,9 @@ public:
     void set_curves(const SpectrumCurves& curves) { _curves = &curves; }
     void reset_curves() { _curves = &_own_curves; }
 
+    // Reference spectra, each marked by a ring with its name beside the records' points.
+    void set_references(std::vector<exchange::ReferenceSpectrum> references);
+
     void set_language(records::Language language) { _language = language; }
 
     QSize sizeHint() const override { return {360, 400}; }
@@ -30,6 +34,7 @@ protected:
 private:
     SpectrumCurves _own_curves;
     const SpectrumCurves* _curves = &_own_curves;
+    std::vector<exchange::ReferenceSpectrum> _references;
     records::Language _language = records::FIRST_LANGUAGE;
 };
 

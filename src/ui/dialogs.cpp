@@ -31,6 +31,11 @@ public:
             remember_export_folder(chosen);
         return chosen;
     }
+
+    QString open_file(QWidget* parent, const QString& caption, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, export_folder(), filter);
+    }
 };
 
 QtDialogs g_qt_dialogs;

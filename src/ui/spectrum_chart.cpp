@@ -4,12 +4,14 @@
 
 #include <QPainter>
 #include <QLineF>
+#include <QPolygonF>
 #include <QVarLengthArray>
 
 namespace vx::ui {
 namespace {
 // The SVG colour keyword "gray", darker than Qt::gray (160, 160, 164).
 const QColor GRID_COLOUR(128, 128, 128);
+const QColor REFERENCE_COLOUR(40, 40, 40);
 constexpr int HORIZONTAL_GRID_LINES = 12; // the bottom edge is the x axis
 constexpr int WAVELENGTH_LABEL_WIDTH = 50;
 constexpr int Y_LABEL_HEIGHT = 20;
@@ -19,6 +21,12 @@ constexpr int Y_TITLE_HEIGHT = 30;
 SpectrumChart::SpectrumChart(QWidget* parent) : QWidget(parent)
 {
     setMinimumHeight(200);
+}
+
+void SpectrumChart::set_references(std::vector<exchange::ReferenceSpectrum> references)
+{
+    _references = std::move(references);
+    update();
 }
 
 void SpectrumChart::paintEvent(QPaintEvent* event)
@@ -92,6 +100,23 @@ void SpectrumChart::paintEvent(QPaintEvent* event)
             painter.drawPoint(from); // a one-value curve
         else
             painter.drawLines(segments.constData(), static_cast<int>(segments.size()));
+    }
+
+    // Reference spectra: dashed, each named at its peak.
+    for (const exchange::ReferenceSpectrum& reference : _references) {
+        const std::vector<double> values = chart::scaled_reference(reference.values, maximum);
+        QPolygonF line;
+        std::size_t peak = 0;
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            line << chart::point_of(plot, static_cast<int>(j), values[j], maximum);
+            peak = values[j] > values[peak] ? j : peak;
+        }
+        painter.setPen(QPen(REFERENCE_COLOUR, 2, Qt::DashLine));
+        painter.drawPolyline(line);
+        if (!line.isEmpty()) {
+            painter.setPen(REFERENCE_COLOUR);
+            painter.drawText(line[static_cast<int>(peak)] + QPointF(4, -4), QString::fromStdString(reference.name));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The spectrum chart: every shown record's 400-700 nm spectrum as a line over a dashed grid,
 // scaled to the largest shown value. It draws the owner's curve list and keeps no data itself.
+#include "exchange/reference_spectrum.h"
 #include "ui/spectrum_curve.h"
 #include "ui/ui_texts.h"
 
@@ -20,6 +21,10 @@ public:
     void reset_curves() { _curves = &_own_curves; }
     const SpectrumCurves& curves() const { return *_curves; }
 
+    // Reference spectra, drawn dashed beside the records and scaled to them (chart::scaled_reference).
+    void set_references(std::vector<exchange::ReferenceSpectrum> references);
+    const std::vector<exchange::ReferenceSpectrum>& references() const { return _references; }
+
     void set_language(Language language) { _language = language; }
     Language language() const { return _language; }
 
@@ -29,6 +34,7 @@ protected:
 private:
     SpectrumCurves _own_curves; // empty until the owner hands its list
     const SpectrumCurves* _curves = &_own_curves;
+    std::vector<exchange::ReferenceSpectrum> _references;
     Language _language = records::FIRST_LANGUAGE;
 };
 

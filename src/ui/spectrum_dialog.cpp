@@ -4,6 +4,7 @@
 #include "records/record_set.h"
 #include "records/sheets.h"
 #include "ui/button_delegate.h"
+#include "ui/chromaticity_diagram.h"
 #include "ui/dialogs.h"
 #include "ui/excel_export.h"
 #include "ui/spectrum_chart.h"
@@ -40,6 +41,7 @@ SpectrumDialog::SpectrumDialog(meter::MeterConnection& meter, const records::Ide
       _family(*opened_on.family),
       _mode(opened_on.mode),
       _unit_numbers(opened_on.unit_numbers),
+      _identity(opened_on.identity),
       _units(std::move(units)),
       _language(language),
       _model(new SpectrumModel(_family, _units, language, this)),
@@ -57,6 +59,8 @@ SpectrumDialog::SpectrumDialog(meter::MeterConnection& meter, const records::Ide
     connect(_read_btn, &QPushButton::clicked, this, [this] { read_records(); });
     connect(_clear_btn, &QPushButton::clicked, this, [this] { clear_data(); });
     connect(_export_btn, &QPushButton::clicked, this, [this] { export_excel(); });
+    connect(_report_btn, &QPushButton::clicked, this, [this] { save_report(); });
+    connect(_reference_btn, &QPushButton::clicked, this, [this] { import_reference(); });
     connect(_model, &SpectrumModel::curves_changed, _chart, qOverload<>(&QWidget::update));
     connect(_model, &SpectrumModel::curves_changed, this, &SpectrumDialog::show_colour);
 }
@@ -87,6 +91,10 @@ void SpectrumDialog::build_widgets()
     _read_btn = make_button(&Texts::read_button);
     _clear_btn = make_button(&Texts::clear_button);
     _export_btn = make_button(&Texts::export_button);
+    _report_btn = make_button(&Texts::export_button);
+    _report_btn->setText(qtext(&Texts::report_button, _language));
+    _reference_btn = make_button(&Texts::export_button);
+    _reference_btn->setText(qtext(&Texts::reference_button, _language));
     layout->addLayout(bar);
 
     build_table();
@@ -238,6 +246,7 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
 {
     _unit_numbers = result.unit_numbers;
     _mode = result.mode;
+    _downloaded = _now();
     setup_header();
     _model->set_unit_numbers(_unit_numbers);
 
@@ -296,6 +305,9 @@ void SpectrumDialog::clear_data()
         && !dialogs().question(this, text(&Texts::tip_title), text(&Texts::clear_question)))
         return;
     setup_header();
+    _references.clear(); // the references go with the records they were compared with
+    _chart->set_references({});
+    _colour_view->diagram().set_references({});
 }
 
 void SpectrumDialog::edit_name(int row, int col)

@@ -3,6 +3,7 @@
 // every record's 400-700 nm spectrum as a table row and as a curve of the chart below it; table
 // and chart show the same model. Nothing it does changes the records page.
 #include "config/tables.h"
+#include "exchange/reference_spectrum.h"
 #include "meter/meter_connection.h"
 #include "protocol/queries.h"
 #include "records/family_profiles.h"
@@ -45,6 +46,14 @@ public:
     // The clock behind the proposed export file name.
     void set_clock(Clock now) { _now = std::move(now); }
 
+    // "Report…": the selected curves (all shown ones when none is selected) as a PDF of one
+    // page each. False when nothing was written.
+    bool save_report();
+    // "Reference…": spectra from another tool's file, drawn beside the records. False when
+    // nothing was added; a refused file is reported in a box naming its line.
+    bool import_reference();
+    const std::vector<exchange::ReferenceSpectrum>& references() const { return _references; }
+
     // Back to the header row alone, its all-curves switch on.
     void setup_header();
     // One data row and one curve. `values` must hold 31 numbers; throws records::SpectrumUnitError (and
@@ -86,6 +95,8 @@ public:
     QPushButton* read_btn() const { return _read_btn; }
     QPushButton* clear_btn() const { return _clear_btn; }
     QPushButton* export_btn() const { return _export_btn; }
+    QPushButton* report_btn() const { return _report_btn; }
+    QPushButton* reference_btn() const { return _reference_btn; }
 
 private:
     void build_widgets();
@@ -98,6 +109,7 @@ private:
     const records::FamilyProfile& _family;
     int _mode;
     protocol::UnitNumbers _unit_numbers;
+    protocol::Identity _identity; // of the meter the dialog opened on, for the report's header
     const config::UnitCatalogue _units;
     const Language _language;
     Clock _now = &QDateTime::currentDateTime;
@@ -110,6 +122,10 @@ private:
     QPushButton* _read_btn = nullptr;
     QPushButton* _clear_btn = nullptr;
     QPushButton* _export_btn = nullptr;
+    QPushButton* _report_btn = nullptr;
+    QPushButton* _reference_btn = nullptr;
+    QDateTime _downloaded; // when the shown records were read
+    std::vector<exchange::ReferenceSpectrum> _references;
     SpectrumTableView* _table = nullptr;
     SpectrumChart* _chart = nullptr;
     SpectrumColourView* _colour_view = nullptr; // diagram and colour figures beside the chart

@@ -79,3 +79,17 @@ TEST(ChartGeometry, ColoursFollowTheListPosition)
     EXPECT_EQ(curve_colour(100), QColor(0, 16, 32)); // red wraps at 100, the others at 256
     EXPECT_EQ(curve_colour(257), QColor(57, 100, 200));
 }
+
+TEST(ChartGeometry, AReferenceIsScaledSoItsPeakStandsWhereTheLargestRecordsDoes)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Scale maximum 12: the largest record value is 10, and so is the reference's peak.
+    const std::vector<double> scaled = scaled_reference({0.5, 2.0, -1.0, nan, 1.0}, 12.0);
+    ASSERT_EQ(scaled.size(), 5u);
+    EXPECT_DOUBLE_EQ(scaled[0], 2.5);
+    EXPECT_DOUBLE_EQ(scaled[1], 10.0);
+    EXPECT_DOUBLE_EQ(scaled[2], 0.0); // below zero and not-a-number lie on the axis, as record values do
+    EXPECT_DOUBLE_EQ(scaled[3], 0.0);
+    EXPECT_DOUBLE_EQ(scaled[4], 5.0);
+    EXPECT_EQ(scaled_reference({0.0, 0.0, 0.0}, 12.0), (std::vector<double>{0.0, 0.0, 0.0}));
+}

@@ -53,6 +53,16 @@ QString ScriptedDialogs::save_file(QWidget* parent, const QString& caption, cons
     return file;
 }
 
+QString ScriptedDialogs::open_file(QWidget* parent, const QString& caption, const QString& filter)
+{
+    opened({Asked::OpenFile, caption, {}, {}, filter, parent});
+    if (files.empty())
+        return {};
+    QString file = files.front();
+    files.pop_front();
+    return file;
+}
+
 std::vector<Asked> ScriptedDialogs::of_kind(Asked::Kind kind) const
 {
     std::vector<Asked> boxes;

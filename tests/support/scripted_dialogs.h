@@ -12,7 +12,7 @@
 namespace vx::test {
 
 struct Asked {
-    enum Kind { Information, Question, SaveFile } kind;
+    enum Kind { Information, Question, SaveFile, OpenFile } kind;
     QString title; // a save-file dialog's caption
     QString text;  // empty for a save-file dialog
     QString initial_name; // save-file only
@@ -32,6 +32,9 @@ public:
     // of `chosen_filters`, or the first of `filter` when none is left.
     QString save_file(QWidget* parent, const QString& caption, const QString& initial_name,
                       const QString& filter, QString* selected_filter = nullptr) override;
+
+    // The next of `files`, as for a save-file dialog.
+    QString open_file(QWidget* parent, const QString& caption, const QString& filter) override;
 
     std::vector<Asked> of_kind(Asked::Kind kind) const;
     std::vector<Asked> shown() const { return of_kind(Asked::Information); }
