@@ -21,8 +21,13 @@ public:
     // the user left chosen.
     virtual QString save_file(QWidget* parent, const QString& caption, const QString& initial_name,
                               const QString& filter, QString* selected_filter = nullptr) = 0;
-    // Open-file dialog for an existing file; an empty string when cancelled.
-    virtual QString open_file(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    // Open-file dialog for an existing file; an empty string when cancelled (as an answerer that
+    // scripts no open-file dialog answers).
+    virtual QString open_file(QWidget* parent, const QString& caption, const QString& filter)
+    {
+        (void)parent, (void)caption, (void)filter;
+        return {};
+    }
 };
 
 // The dialogs in force: the real ones unless a test installed others.

@@ -91,10 +91,11 @@ void SpectrumDialog::build_widgets()
     _read_btn = make_button(&Texts::read_button);
     _clear_btn = make_button(&Texts::clear_button);
     _export_btn = make_button(&Texts::export_button);
-    _report_btn = make_button(&Texts::export_button);
-    _report_btn->setText(qtext(&Texts::report_button, _language));
-    _reference_btn = make_button(&Texts::export_button);
-    _reference_btn->setText(qtext(&Texts::reference_button, _language));
+    // The report's and the references' buttons narrower, so the dialog keeps its narrowest width.
+    _report_btn = make_button(&Texts::report_button);
+    _report_btn->setMinimumWidth(120);
+    _reference_btn = make_button(&Texts::reference_button);
+    _reference_btn->setMinimumWidth(120);
     layout->addLayout(bar);
 
     build_table();
