@@ -66,7 +66,8 @@ TEST(PdfReport, EachRecordIsAPageWhoseTextAReaderFinds)
     ASSERT_EQ(pages.size(), 2u);
     ASSERT_TRUE(pages[0].metrics.cct_k && pages[0].metrics.ra);
 
-    for (const records::Language language : records::LANGUAGES) {
+    for (const records::LanguageRow& row : records::languages()) {
+        const records::Language language = row.language;
         const auto file = exchange::test::path_in(folder, language == records::Language::English ? "en.pdf" : "cn.pdf");
         write_pdf_report(pages, file, language);
         const QString path = QString::fromStdString(file.string());
