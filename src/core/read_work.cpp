@@ -23,7 +23,13 @@ ReadWorker::Work make_read_work(SpectralDevice& device, ReadPlan plan)
         result.mode = plan.mode ? stage("mode", [&] { return int(device.mode(*plan.mode)); }) : 0;
         if (cancelled())
             throw ReadCancelled();
-        const std::uint32_t count = stage("count", [&] { return device.count(); });
+        // Refused before any block is read: memory would otherwise grow towards a figure that
+        // no meter can hold.
+        const std::uint32_t count = stage("count", [&] {
+            const std::uint32_t announced = device.count();
+            protocol::check_record_count(announced);
+            return announced;
+        });
         if (count > 0) {
             Download download = stage("records", [&] { return device.records(plan.memory, count, report); });
             result.records = std::move(download.records);

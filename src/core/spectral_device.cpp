@@ -58,6 +58,7 @@ Bytes SpectralDevice::read_memory(std::uint64_t address, std::uint16_t count, st
     const std::size_t reply_size = std::size_t{count} + 10;
     // The data is cut out of the reply in place rather than copied into a second buffer per block.
     Bytes reply = _transport.exchange(command, reply_size, MEMORY_TIMEOUT_MS, function);
+    check_memory_echo(command, reply);
     reply.erase(reply.begin() + 8 + count, reply.end());
     reply.erase(reply.begin(), reply.begin() + 8);
     return reply;

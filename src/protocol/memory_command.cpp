@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace vx::protocol {
 
@@ -18,6 +19,23 @@ Bytes memory_command(std::uint64_t address, std::uint16_t count, std::uint8_t fu
     append_u32le(body, static_cast<std::uint32_t>(address));
     append_u16le(body, count);
     return frame(body);
+}
+
+void check_record_count(std::uint32_t count)
+{
+    if (count > MAX_RECORDS)
+        throw ProtocolError("record count " + std::to_string(count) + " is more than the meter's memory holds (" +
+                            std::to_string(MAX_RECORDS) + ")");
+}
+
+void check_memory_echo(ByteView command, ByteView reply)
+{
+    // Bytes 2 to 7 of both: the 32-bit address and the 16-bit count, as the command sent them.
+    constexpr std::size_t ECHO_FIRST = 2;
+    constexpr std::size_t ECHO_END = 8;
+    if (command.size() < ECHO_END || reply.size() < ECHO_END ||
+        !std::equal(command.begin() + ECHO_FIRST, command.begin() + ECHO_END, reply.begin() + ECHO_FIRST))
+        throw ProtocolError("memory reply for another address or count");
 }
 
 std::string decode_name(ByteView slot)

@@ -16,6 +16,17 @@ inline constexpr std::size_t NAME_LENGTH = 13;
 inline constexpr std::size_t BLOCK_SIZE = 256;
 inline constexpr int MEMORY_TIMEOUT_MS = 6000;
 
+// The data area ends where the name area begins: no meter holds more records than fit in
+// between (5,478,274), so a larger count is not a count this instrument can mean.
+inline constexpr std::uint32_t MAX_RECORDS = static_cast<std::uint32_t>((NAME_AREA - DATA_AREA) / RECORD_SIZE);
+
+// Throws ProtocolError when `count` records cannot lie in the data area.
+void check_record_count(std::uint32_t count);
+
+// Throws ProtocolError when `reply` does not echo the address and count that `command` asked
+// for: the answer to some other request (another program's, or an old one) is not ours.
+void check_memory_echo(ByteView command, ByteView reply);
+
 // The 10-byte memory-read command, CRC included. An address that does not fit in the
 // command's 32-bit field throws ProtocolError("memory address out of range") and is never
 // wrapped around to a low address.

@@ -134,6 +134,11 @@ TEST_F(Instrument, aFailedReadNamesItsStageAndACancelNamesNothing)
         {sim::Fault::bad_crc().on(sim::RequestKind::Count, 1), &Texts::count_failure},
         {sim::Fault::bad_crc().on_block(1), &Texts::data_failure},
         {sim::Fault::bad_crc().on_name_block(1), &Texts::name_failure},
+        // A reply that echoes another address or count answers some other request: refused
+        // like a broken one.
+        {sim::Fault::patch_byte(2, 0x10).on_block(2), &Texts::data_failure},
+        {sim::Fault::patch_byte(5, 0x81).on_block(1), &Texts::data_failure},
+        {sim::Fault::patch_byte(6, 0x01).on_name_block(1), &Texts::name_failure},
     };
     for (const Case& c : cases) {
         meter().inject(c.fault);
@@ -180,6 +185,32 @@ TEST(LoadRead, takesTheReadsModeAndStopsWhereTheRecordsCannotBeRead)
             EXPECT_EQ(loaded.set.records[i].name, i == 0 ? "first" : "");
         }
     }
+}
+
+TEST_F(Instrument, aCountTheDataAreaCannotHoldIsRefusedAsTheCountStageBeforeAnyBlock)
+{
+    use(sim::family_with_records(4, 3));
+    const Identification instrument = identify(device(), {});
+    const auto read_and_tell = [&] {
+        meter().clear_log();
+        try {
+            read_record_set(device(), instrument, {});
+        } catch (...) {
+            return read_failure_text(std::current_exception());
+        }
+        return std::optional<TextId>();
+    };
+    for (const std::uint32_t count : {protocol::MAX_RECORDS + 1, 0xFFFFFFFFU}) {
+        meter().set_record_count_override(count);
+        EXPECT_EQ(read_and_tell(), &Texts::count_failure) << count;
+        EXPECT_TRUE(memory_reads().empty()) << count;
+    }
+    // The largest count that fits is read like any other (here until a broken second block).
+    EXPECT_EQ(protocol::MAX_RECORDS, 5478274U) << "(0xC0000000 - 0x80000000) / 196";
+    meter().set_record_count_override(protocol::MAX_RECORDS);
+    meter().inject(sim::Fault::bad_crc().on_block(2));
+    EXPECT_EQ(read_and_tell(), &Texts::data_failure);
+    EXPECT_EQ(memory_reads().size(), 2U);
 }
 
 TEST(Firmware, readsAsVersionWithTwoDecimals)
