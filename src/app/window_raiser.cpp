@@ -2,12 +2,16 @@
 
 #include "platform/single_instance.h"
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include <algorithm>
 
 #ifndef _WIN32
 #include "platform/instance_lock.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 #endif
 
@@ -15,7 +19,22 @@ namespace vx::app {
 namespace {
 
 const QByteArray RAISED = QByteArrayLiteral("raised\n");
+// The whole wait for the answer, however the running copy dribbles its bytes, and the most of
+// them that are read.
 constexpr int ANSWER_WAIT_MS = 3000;
+constexpr qsizetype ANSWER_MAX_BYTES = 64;
+
+#ifndef _WIN32
+// Only a process of this user may have a window raised; the socket's folder lets in no other,
+// and this says so once more at the door.
+bool peer_is_this_user(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+        && peer.uid == ::geteuid();
+}
+#endif
 
 } // namespace
 
@@ -49,6 +68,13 @@ void WindowRaiser::_accept()
 {
     while (QLocalSocket* later = _server->nextPendingConnection()) {
         connect(later, &QLocalSocket::disconnected, later, &QObject::deleteLater);
+#ifndef _WIN32
+        if (!peer_is_this_user(*later)) {
+            later->abort();
+            later->deleteLater();
+            continue;
+        }
+#endif
         _raise();
         later->write(RAISED);
         later->flush();
@@ -73,9 +99,11 @@ bool ask_running_copy_to_raise(int holder_connection)
         return false;
     }
     QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(ANSWER_WAIT_MS))
-        answer += socket.readAll();
-    answer += socket.readAll(); // what came with the close
+    QDeadlineTimer deadline(ANSWER_WAIT_MS);
+    while (!answer.contains('\n') && answer.size() < ANSWER_MAX_BYTES && !deadline.hasExpired()
+           && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+        answer += socket.read(ANSWER_MAX_BYTES - answer.size());
+    answer += socket.read(std::max<qsizetype>(0, ANSWER_MAX_BYTES - answer.size())); // what came with the close
     return answer.startsWith(RAISED);
 #endif
 }

@@ -50,6 +50,9 @@ public:
     std::unique_ptr<HidDevice> open(const std::string& path) override
     {
         auto lock = std::make_unique<MeterLock>(_lock_name);
+        if (lock->state() == MeterLock::State::unavailable) {
+            throw MeterInUse(lock->problem()); // fails closed: someone may be using the meter
+        }
         if (!lock->may_use_meter()) {
             throw MeterInUse(lock->holder());
         }

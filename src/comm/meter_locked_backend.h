@@ -11,7 +11,8 @@
 namespace vx::comm {
 
 // Another program holds the meter; holder() names it ("vantrollix-cli (process 4711)") or is
-// empty when that cannot be told.
+// empty when that cannot be told. A meter lock that cannot be made sure of counts as held:
+// holder() then says why ("the meter lock cannot be made sure of: ...").
 class MeterInUse : public HidFailure {
 public:
     explicit MeterInUse(std::string holder);

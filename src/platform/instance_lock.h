@@ -1,14 +1,17 @@
 #pragma once
-// A guard that one process of a user holds at a time, off Windows: a listening Unix socket in
-// the abstract namespace, named from the guard's name and the user id. The kernel frees the
-// name when its holder ends in any way, a crash or SIGKILL included. It lives in no folder, so
-// no environment variable can move it and no link, folder or pipe planted at a path can take
-// its place; and a second process can connect to the holder and ask the kernel who it is.
+// A guard that one process of a user holds at a time, off Windows: an exclusive lock on a file
+// in the user's private runtime folder (see runtime_folder.h), where no other user can take,
+// fill or reach it. The kernel drops the lock when its holder ends in any way, a crash or
+// SIGKILL included; the next holder takes over the file. The holder writes its process id into
+// the file, so a second process can say who holds the guard.
 //
-// Abstract names belong to a network namespace: processes in different ones (some sandboxes)
-// do not see each other's guard.
+// With a channel, the holder also listens on a socket beside the lock file, through which a
+// second process can talk to it; both ends check that the other is a process of the same user.
+#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 namespace vx::platform {
 
@@ -19,34 +22,44 @@ public:
         held_elsewhere, // another process of this user holds it
         refused,        // whether another process holds it cannot be made sure of; see problem()
     };
+    enum class Channel { none, socket };
 
-    // Takes the guard `name` for the calling user (its effective user id).
-    explicit InstanceLock(std::string_view name);
+    // Takes the guard `name` ("<name>.lock", with a channel "<name>.socket" beside it) without
+    // waiting for it, in the calling user's private runtime folder.
+    explicit InstanceLock(std::string_view name, Channel channel = Channel::socket);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     [[nodiscard]] State state() const { return _state; }
-    // Why the guard was refused, in English, naming the socket; empty otherwise.
+    // Why the guard was refused, in English, naming the file or folder; empty otherwise.
     [[nodiscard]] const std::string& problem() const { return _problem; }
-    // The socket's abstract name without its leading zero byte: "<name>-<uid>".
-    [[nodiscard]] const std::string& socket_name() const { return _socket_name; }
+    [[nodiscard]] const std::filesystem::path& lock_path() const { return _lock_path; }
+    [[nodiscard]] const std::filesystem::path& socket_path() const { return _socket_path; }
 
-    // While acquired: the listening socket that other processes connect to. The lock owns it;
-    // to give it to another owner (QLocalServer::listen takes a descriptor), dup() it: the
-    // guard lasts as long as any descriptor of the socket is open.
-    [[nodiscard]] int listening_socket() const { return _state == State::acquired ? _fd : -1; }
-    // While held elsewhere: a connection to the holder, owned by the lock; -1 otherwise.
-    [[nodiscard]] int holder_connection() const { return _state == State::held_elsewhere ? _fd : -1; }
+    // While acquired, with a channel: the listening socket that other processes connect to.
+    // The lock owns it; to give it to another owner (QLocalServer::listen takes a descriptor),
+    // dup() it. -1 otherwise.
+    [[nodiscard]] int listening_socket() const { return _state == State::acquired ? _socket : -1; }
+    // While held elsewhere, with a channel: a connection to the holder, owned by the lock; -1
+    // otherwise, and when the holder could not be reached (it is still starting or ending).
+    [[nodiscard]] int holder_connection() const { return _state == State::held_elsewhere ? _socket : -1; }
+    // While held elsewhere: the holder's process id as it wrote it; 0 when it cannot be told.
+    [[nodiscard]] pid_t holder_pid() const { return _holder_pid; }
 
 private:
     enum class Attempt { done, retry };
     Attempt try_once();
-    Attempt ask_holder();
+    void listen_beside();
+    void reach_holder();
     void refuse(std::string problem);
+    void close_all();
 
-    std::string _socket_name;
-    int _fd = -1;
+    std::filesystem::path _lock_path;
+    std::filesystem::path _socket_path; // empty without a channel
+    int _lock = -1;
+    int _socket = -1;
+    pid_t _holder_pid = 0;
     State _state = State::refused;
     std::string _problem;
 };

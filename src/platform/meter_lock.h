@@ -11,7 +11,8 @@ namespace vx::platform {
 
 class InstanceLock;
 
-// The meter lock's name; one lock per user, like the one-copy guard (see InstanceLock).
+// The meter lock's name; one lock per user, like the one-copy guard (see InstanceLock): the
+// file "<name>.lock" in the user's private runtime folder.
 inline constexpr const char* METER_LOCK_NAME = "Terovask_Vantrollix_V1_03_meter";
 
 class MeterLock {
@@ -19,7 +20,7 @@ public:
     enum class State {
         acquired,       // this object holds the meter
         held_elsewhere, // another program of this user holds it
-        unavailable,    // the lock cannot be made sure of; it is simply not in force
+        unavailable,    // the lock cannot be made sure of (see problem()): nobody may use the meter
     };
 
     // Tries once, without waiting. Tests give a name of their own.
@@ -29,14 +30,19 @@ public:
     MeterLock& operator=(const MeterLock&) = delete;
 
     State state() const { return _state; }
-    bool may_use_meter() const { return _state != State::held_elsewhere; }
+    // Only the holder: a lock that cannot be made sure of keeps the meter closed, since another
+    // program may be talking to it.
+    bool may_use_meter() const { return _state == State::acquired; }
     // When held elsewhere: "vantrollix-cli (process 4711)", or empty when it cannot be told.
     const std::string& holder() const { return _holder; }
+    // When unavailable: why, in English, naming the file or folder; empty otherwise.
+    const std::string& problem() const { return _problem; }
 
 private:
     std::unique_ptr<InstanceLock> _lock;
     State _state = State::unavailable;
     std::string _holder;
+    std::string _problem;
 };
 
 } // namespace vx::platform

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/window_raiser.h"
 #include "platform/instance_lock.h"
+#include "tests/platform/private_runtime.h"
 
 #include <QTest>
 
@@ -15,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
+
 namespace vx::test {
 namespace {
 
@@ -24,18 +27,26 @@ std::string random_guard_name()
 }
 
 #ifndef _WIN32
+// A running copy in a runtime folder of the test's own: its guard and the raiser on its socket.
+struct RunningCopy {
+    QApplication& app = qt_app(); // before the raiser's socket, which needs it
+    const PrivateRuntime runtime;
+    const std::string name = random_guard_name();
+    const platform::InstanceLock first{name};
+    int raised = 0;
+    const app::WindowRaiser raiser{first.listening_socket(), [this] { ++raised; }};
+};
+
 TEST(WindowRaiser, eachLaterStartIsAnsweredAndRaisesTheWindowOnce)
 {
-    qt_app();
-    const std::string name = random_guard_name();
-    platform::InstanceLock first(name);
+    RunningCopy copy;
+    const platform::InstanceLock& first = copy.first;
+    const int& raised = copy.raised;
     ASSERT_EQ(first.state(), platform::InstanceLock::State::acquired);
-    int raised = 0;
-    const app::WindowRaiser raiser(first.listening_socket(), [&] { ++raised; });
-    ASSERT_TRUE(raiser.listening());
+    ASSERT_TRUE(copy.raiser.listening());
 
     for (int start = 1; start <= 3; ++start) {
-        platform::InstanceLock later(name);
+        platform::InstanceLock later(copy.name);
         ASSERT_EQ(later.state(), platform::InstanceLock::State::held_elsewhere);
         std::atomic<int> answered = -1;
         std::thread asking([&] { answered = app::ask_running_copy_to_raise(later.holder_connection()) ? 1 : 0; });
@@ -50,6 +61,7 @@ TEST(WindowRaiser, eachLaterStartIsAnsweredAndRaisesTheWindowOnce)
 // An older copy (or a hung one) never answers: the second start falls back to its box.
 TEST(WindowRaiser, aRunningCopyThatDoesNotAnswerIsReportedAsNotRaised)
 {
+    const PrivateRuntime runtime;
     const std::string name = random_guard_name();
     platform::InstanceLock first(name);
     ASSERT_EQ(first.state(), platform::InstanceLock::State::acquired);
@@ -57,6 +69,38 @@ TEST(WindowRaiser, aRunningCopyThatDoesNotAnswerIsReportedAsNotRaised)
     ASSERT_EQ(later.state(), platform::InstanceLock::State::held_elsewhere);
     EXPECT_FALSE(app::ask_running_copy_to_raise(later.holder_connection()));
     EXPECT_FALSE(app::ask_running_copy_to_raise(-1));
+}
+
+// Should the socket ever be reachable by another user (a folder opened by hand), that user is
+// neither answered nor lets the window be raised.
+TEST(WindowRaiser, aProcessOfAnotherUserThatReachesTheSocketRaisesNothing)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to connect as another user";
+    }
+    RunningCopy copy;
+    ASSERT_EQ(copy.first.state(), platform::InstanceLock::State::acquired);
+    ::chmod(copy.runtime.path().c_str(), 0711);
+    ::chmod(copy.first.socket_path().c_str(), 0777);
+
+    std::atomic<bool> done = false;
+    std::string answer;
+    std::thread foreign([&] {
+        answer = as_user(NOBODY, [&] {
+            const int fd = connect_to(copy.first.socket_path());
+            if (fd < 0) {
+                return std::string("not connected");
+            }
+            char reply[16] = {};
+            const auto got = ::read(fd, reply, sizeof reply);
+            return got > 0 ? std::string(reply, static_cast<std::size_t>(got)) : std::string("closed");
+        });
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    foreign.join();
+    EXPECT_EQ(answer, "closed");
+    EXPECT_EQ(copy.raised, 0);
 }
 #endif
 

@@ -15,10 +15,12 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +68,10 @@ protected:
         root = fs::temp_directory_path() / ("vx-cli-" + std::to_string(std::random_device{}()));
         work = root / "work";
         fs::create_directories(work);
+        // A runtime folder of their own: the meter lock of these processes, apart from the real
+        // one and from other test runs.
+        fs::create_directories(runtime());
+        fs::permissions(runtime(), fs::perms::owner_all, fs::perm_options::replace);
     }
     void TearDown() override
     {
@@ -73,7 +79,14 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    static QProcessEnvironment environment() { return QProcessEnvironment::systemEnvironment(); }
+    fs::path runtime() const { return root / "run"; }
+
+    QProcessEnvironment environment() const
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime().string()));
+        return env;
+    }
 
     void start(QProcess& process, const std::string& program, const std::vector<std::string>& arguments,
                const QProcessEnvironment& env) const
@@ -121,14 +134,21 @@ protected:
     std::string lock_name = "vx-cli-test-" + std::to_string(std::random_device{}());
 };
 
-// Whether a process of this user listens on the abstract socket of the meter lock `name`:
-// looked at from outside, without taking the lock.
-bool lock_held(const std::string& name)
+// Whether some process holds the lock file `file` (the kernel lists each lock with the file's
+// inode): looked at from outside, without taking the lock.
+bool lock_held(const fs::path& file)
 {
-    std::ifstream sockets("/proc/net/unix");
-    const std::string wanted = "@" + name + "-" + std::to_string(::geteuid());
-    for (std::string line; std::getline(sockets, line);) {
-        if (line.size() >= wanted.size() && line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return false;
+    }
+    const std::string inode = ":" + std::to_string(status.st_ino);
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, device_and_inode;
+        fields >> number >> kind >> mode >> access >> pid >> device_and_inode;
+        if (kind == "FLOCK" && device_and_inode.ends_with(inode)) {
             return true;
         }
     }
@@ -291,6 +311,80 @@ TEST_F(CliProcess, ctrlCInTheMiddleOfADownloadLeavesNoFileAndTheOldOneAsItWas)
     }
 }
 
+// True once process `pid` holds a file open in `folder`: the save's temporary, named or not
+// ("/folder/#1234 (deleted)" for one that has no name yet). Its writing has begun.
+bool writes_into(qint64 pid, const fs::path& folder)
+{
+    std::error_code ignored;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+        const std::string target = fs::read_symlink(fd.path(), ignored).string();
+        if (!ignored && target.rfind(folder.string() + "/", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Ctrl-C, or a kill, once the writing has begun, in every format: the older file stays as it
+// was and nothing else is left, neither beside it nor in the temporary folder. Ctrl-C ends with
+// status 130, or with 0 when it came after the new file had already taken the name.
+TEST_F(CliProcess, ctrlCOrAKillWhileAnyFormatIsWrittenLeavesTheOlderFileAndNothingElse)
+{
+    const fs::path tmpdir = root / "tmp";
+    fs::create_directories(tmpdir);
+    auto env = environment();
+    env.insert("TMPDIR", QString::fromStdString(tmpdir.string()));
+    int interrupted = 0;
+    for (const char* format : {"xls", "xlsx", "csv", "json"}) {
+        for (const int signal : {SIGINT, SIGKILL}) {
+            SCOPED_TRACE(std::string(format) + (signal == SIGINT ? " / Ctrl-C" : " / kill -9"));
+            fs::remove_all(work);
+            fs::create_directories(work);
+            const std::string name = std::string("records.") + format;
+            std::ofstream(work / name) << "older";
+            QProcess process;
+            start(process, VX_CLI_WITH_TEST_METER,
+                  {"--meter-records", "20000", "--meter-lock", lock_name, "--", "--quiet", "download", "-o", name}, env);
+            const bool writing = wait_until([&] { return writes_into(process.processId(), work); }, 120s);
+            ::kill(static_cast<pid_t>(process.processId()), signal);
+            const Finished run = finish(process);
+            ASSERT_TRUE(writing) << "the writing never began: " << run.err;
+            if (signal == SIGKILL || run.status == 130) {
+                interrupted += signal == SIGINT;
+                EXPECT_EQ(bytes_of(work / name), "older");
+            } else {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_NE(bytes_of(work / name), "older");
+            }
+            EXPECT_EQ(work_files(), std::vector<std::string>{name});
+            EXPECT_TRUE(fs::is_empty(tmpdir));
+        }
+    }
+    EXPECT_GE(interrupted, 3) << "Ctrl-C was not honoured while files were written";
+}
+
+// Without its unit catalogue every value would come out unrounded with an unknown unit; the
+// command line says so instead of passing silently (a quiet run stays quiet).
+TEST_F(CliProcess, aMissingUnitTableIsReportedUnlessQuiet)
+{
+    const fs::path bare = root / "bare";
+    fs::create_directories(bare / "config");
+    fs::copy_file(VX_CLI, bare / "vantrollix-cli");
+    std::ofstream(bare / "config" / "unitno") << "; no units\n";
+    for (const bool quiet : {false, true}) {
+        QProcess download;
+        std::vector<std::string> arguments{"--simulate", "1", "download", "-o", quiet ? "q.csv" : "r.csv"};
+        if (quiet) {
+            arguments.insert(arguments.begin(), "--quiet");
+        }
+        start(download, (bare / "vantrollix-cli").string(), arguments, environment());
+        const Finished run = finish(download);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const bool warned = run.err.find((bare / "config" / "unitno").string() + " holds no units") != std::string::npos;
+        EXPECT_EQ(warned, !quiet) << run.err;
+    }
+}
+
 TEST_F(CliProcess, theProgramRunsWhereThereIsNoDisplay)
 {
     auto env = environment();
@@ -318,7 +412,7 @@ TEST_F(CliProcess, aRunningWindowHoldsTheMeterAndTheCommandLineSaysSoWithStatus2
     QProcess window;
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     start(window, VX_WINDOW_WITH_TEST_METER, {lock_name}, window_env);
-    ASSERT_TRUE(wait_until([&] { return lock_held(lock_name); }, 30s)) << "the window never opened its meter";
+    ASSERT_TRUE(wait_until([&] { return lock_held(runtime() / (lock_name + ".lock")); }, 30s)) << "the window never opened its meter";
 
     const Finished refused = cli({}, {"download", "-o", "out.csv"});
     EXPECT_EQ(refused.status, 2);

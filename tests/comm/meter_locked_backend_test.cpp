@@ -2,6 +2,7 @@
 #include "comm/meter_locked_backend.h"
 #include "platform/meter_lock.h"
 #include "sim/simulated_instrument.h"
+#include "tests/platform/private_runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +145,22 @@ TEST_F(MeterLockedBackendTest, lookingForTheMeterNeedsNoLock)
     LinkerUSB cli(backend());
     window.open();
     EXPECT_TRUE(cli.device_present());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeterLockedBackendTest, aMeterLockThatCannotBeTakenKeepsTheMeterClosedAndSaysWhy)
+{
+    const vx::test::PrivateRuntime runtime;
+    const auto lock_file = runtime.path() / (lock_name + ".lock");
+    ASSERT_EQ(::mkfifo(lock_file.c_str(), 0600), 0);
+    LinkerUSB cli(backend());
+    EXPECT_EQ(refusal(cli),
+              "the meter lock cannot be made sure of: " + lock_file.string() + ": it is not a lock file of this user");
+    EXPECT_EQ(meter->open_handles(), 0);
+    EXPECT_EQ(meter->requests(), 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "platform/meter_lock.h"
 
-#include "abstract_socket.h"
+#include "private_runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vx::platform::MeterLock;
@@ -31,6 +32,7 @@ std::string this_program()
 
 TEST(MeterLock, theSecondProgramIsToldWhichProgramHoldsTheMeterUntilItLetsGo)
 {
+    const vx::test::PrivateRuntime runtime;
     const std::string name = unique_name();
     {
         const MeterLock window(name);
@@ -45,14 +47,33 @@ TEST(MeterLock, theSecondProgramIsToldWhichProgramHoldsTheMeterUntilItLetsGo)
     EXPECT_TRUE(cli.may_use_meter());
 }
 
-TEST(MeterLock, aNameHeldBySomethingElseLetsEveryProgramUseTheMeter)
+// A lock that cannot be made sure of keeps the meter closed to every program and says why:
+// another program may be talking to the meter, and two on one meter take each other's replies.
+TEST(MeterLock, aLockThatCannotBeMadeSureOfFailsClosedNamingTheCause)
 {
+    const vx::test::PrivateRuntime runtime;
     const std::string name = unique_name();
-    const int squatter = vx::test::bind_abstract(name + "-" + std::to_string(::geteuid()), false);
-    ASSERT_GE(squatter, 0);
+    const auto lock_file = runtime.path() / (name + ".lock");
+    ASSERT_EQ(::mkfifo(lock_file.c_str(), 0600), 0);
     const MeterLock lock(name);
     EXPECT_EQ(lock.state(), MeterLock::State::unavailable);
-    EXPECT_TRUE(lock.may_use_meter());
+    EXPECT_FALSE(lock.may_use_meter());
     EXPECT_EQ(lock.holder(), "");
-    ::close(squatter);
+    EXPECT_EQ(lock.problem(),
+              "the meter lock cannot be made sure of: " + lock_file.string() + ": it is not a lock file of this user");
+}
+
+// A script that polls once a minute, refused each time, never wears the lock down.
+TEST(MeterLock, everyOneOfThousandsOfRefusedStartsIsToldWhoHoldsTheMeter)
+{
+    const vx::test::PrivateRuntime runtime;
+    const std::string name = unique_name();
+    const MeterLock window(name);
+    ASSERT_EQ(window.state(), MeterLock::State::acquired);
+    const std::string holder = this_program() + " (process " + std::to_string(::getpid()) + ")";
+    for (int start = 0; start < 5000; ++start) {
+        const MeterLock cli(name);
+        ASSERT_EQ(cli.state(), MeterLock::State::held_elsewhere) << "start " << start;
+        ASSERT_EQ(cli.holder(), holder);
+    }
 }

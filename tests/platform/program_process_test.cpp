@@ -1,5 +1,7 @@
 // Starts the real program as separate processes, headless, and watches them from outside.
 #include "abstract_socket.h"
+#include "platform/instance_lock.h"
+#include "private_runtime.h"
 #include "open_watch.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +11,18 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -26,7 +32,7 @@ namespace {
 
 constexpr auto WINDOW_UP_TIMEOUT = 30s;
 constexpr const char* GUARD_NAME = "Terovask_Vantrollix_V1_03";
-constexpr uid_t NOBODY = 65534;
+using vx::test::NOBODY;
 constexpr rlim_t RUNAWAY_MEMORY_BOUND = rlim_t{4} << 30;
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory at start, so an
@@ -183,11 +189,10 @@ TEST_F(ProgramProcessTest, SecondCopyExitsWithStatusZeroWithoutAWindowWhateverIt
     ASSERT_TRUE(wait_until([&] { return models.opens() >= 1; }, WINDOW_UP_TIMEOUT)) << "first copy built no window";
     const int opens_by_first = models.opens();
 
-    // Another session's environment: no runtime folder, another home and temporary folder.
+    // Another environment of the same session: another home and temporary folder.
     const auto elsewhere = root / "elsewhere";
     fs::create_directories(elsewhere);
     auto& second = start(app_dir / "vantrollix", [&](QProcessEnvironment& environment) {
-        environment.remove("XDG_RUNTIME_DIR");
         environment.insert("HOME", qstring(elsewhere));
         environment.insert("TMPDIR", qstring(elsewhere));
     });
@@ -206,21 +211,59 @@ TEST_F(ProgramProcessTest, SecondCopyExitsWithStatusZeroWithoutAWindowWhateverIt
     EXPECT_TRUE(running(third));
 }
 
-TEST_F(ProgramProcessTest, AStartIsRefusedWithStatusOneWhenAProcessOfAnotherUserHoldsTheGuard)
+// The guard lives in the user's private runtime folder: another user can neither hold its name
+// (as last round's abstract socket name could be held) nor reach the running copy's socket.
+TEST_F(ProgramProcessTest, AProcessOfAnotherUserCanNeitherKeepTheWindowFromStartingNorReachIt)
 {
     if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to hold the guard as another user";
+        GTEST_SKIP() << "needs root, to act as another user";
     }
     const auto app_dir = private_copy();
     vx::test::OpenWatch models(app_dir / "meterno");
     const vx::test::ForeignHolder squatter(std::string(GUARD_NAME) + "-" + std::to_string(::geteuid()), NOBODY);
     ASSERT_TRUE(squatter.holding());
 
-    auto& refused = start(app_dir / "vantrollix");
-    ASSERT_TRUE(refused.waitForFinished(static_cast<int>(std::chrono::milliseconds(REFUSED_EXIT_TIMEOUT).count())));
-    EXPECT_EQ(refused.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(refused.exitCode(), 1);
-    EXPECT_EQ(models.opens(), 0) << "the program ran unguarded";
+    auto& program = start(app_dir / "vantrollix");
+    ASSERT_TRUE(wait_until([&] { return models.opens() >= 1; }, WINDOW_UP_TIMEOUT)) << "the start was kept off";
+    const fs::path socket = runtime / (std::string(GUARD_NAME) + ".socket");
+    ASSERT_TRUE(wait_until([&] { return fs::exists(fs::symlink_status(socket)); }, WINDOW_UP_TIMEOUT));
+    EXPECT_EQ(vx::test::as_user(NOBODY,
+                                [&] {
+                                    const bool reached = vx::test::connect_to(socket) >= 0;
+                                    return std::string(reached ? "reached" : std::strerror(errno));
+                                }),
+              std::strerror(EACCES));
+    EXPECT_TRUE(running(program));
+}
+
+// A running copy of the same user that answers a second start with bytes but never a line end
+// holds that start for a bounded time only: it ends with status 0 and builds no window.
+TEST_F(ProgramProcessTest, ASecondStartThatIsAnsweredByAnEndlessTrickleGivesUpAndEnds)
+{
+    const auto app_dir = private_copy();
+    vx::test::OpenWatch models(app_dir / "meterno");
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const vx::platform::InstanceLock holder(GUARD_NAME);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ASSERT_EQ(holder.state(), vx::platform::InstanceLock::State::acquired) << holder.problem();
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        const int connection = ::accept(holder.listening_socket(), nullptr, nullptr);
+        while (!stop && connection >= 0 && ::send(connection, "r", 1, MSG_NOSIGNAL) == 1) {
+            std::this_thread::sleep_for(100ms);
+        }
+        if (connection >= 0) {
+            ::close(connection);
+        }
+    });
+
+    auto& second = start(app_dir / "vantrollix");
+    const bool ended = second.waitForFinished(static_cast<int>(std::chrono::milliseconds(REFUSED_EXIT_TIMEOUT).count()));
+    stop = true;
+    trickle.join();
+    ASSERT_TRUE(ended) << "the second start still waits";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(models.opens(), 0);
 }
 
 TEST_F(ProgramProcessTest, APipeAndALinkToDevZeroAsTablesNeitherHoldTheStartNorFillTheMemory)
