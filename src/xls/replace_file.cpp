@@ -48,6 +48,28 @@ struct ExistingFile {
 #endif
 };
 
+#ifndef _WIN32
+// The kernel's rule for links in shared folders (fs.protected_symlinks): in a folder that is
+// sticky and writable by everyone, such as /tmp, a link is followed only when its owner is the
+// follower or the folder's owner. Anyone may plant a link there under a name a user is about to
+// save to; following it would replace whatever file of the user's it names. A save keeps the
+// rule itself, whether or not the system's switch is on.
+void refuse_planted_link(const fs::path& link)
+{
+    struct stat planted {};
+    struct stat folder {};
+    const fs::path parent = link.parent_path().empty() ? fs::path(".") : link.parent_path();
+    if (::lstat(link.c_str(), &planted) != 0 || ::stat(parent.c_str(), &folder) != 0) {
+        return; // gone meanwhile: nothing is followed
+    }
+    const bool shared_folder = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (shared_folder && planted.st_uid != ::geteuid() && planted.st_uid != folder.st_uid) {
+        fail(link, "it is a link that another user (user id " + std::to_string(planted.st_uid) +
+                       ") made in a shared folder; it is not followed");
+    }
+}
+#endif
+
 // The file a save writes: `target` itself, or the file its link names (a dangling link
 // included), so that the link stays and the file it names is created or replaced.
 fs::path follow_links(fs::path path)
@@ -57,6 +79,9 @@ fs::path follow_links(fs::path path)
         if (!fs::is_symlink(fs::symlink_status(path, ec)) || ec) {
             return path;
         }
+#ifndef _WIN32
+        refuse_planted_link(path);
+#endif
         const fs::path destination = fs::read_symlink(path, ec);
         if (ec) {
             fail(path, ec.message());
@@ -279,7 +304,8 @@ void put_in_place(OutputFile& file, TemporaryName& name, const fs::path& target,
 
 } // namespace
 
-void replace_file(const fs::path& requested, const std::function<void(OutputFile&)>& fill, Temporary kind)
+void replace_file(const fs::path& requested, const std::function<void(OutputFile&)>& fill, Temporary kind,
+                  const std::function<void()>& before_commit)
 {
     if (requested.empty() || !requested.has_filename()) {
         fail(requested, "no file name");
@@ -300,6 +326,9 @@ void replace_file(const fs::path& requested, const std::function<void(OutputFile
     try {
         fill(file);
         file.sync();
+        if (before_commit) {
+            before_commit();
+        }
     } catch (const XlsError&) {
         throw;
     } catch (const std::exception& e) {

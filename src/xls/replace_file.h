@@ -30,7 +30,15 @@ enum class Temporary {
 // On any failure (a missing folder, a read-only or non-regular target, a full disk, an
 // exception from `fill`) throws XlsError, removes its temporary file and leaves an existing
 // `target` untouched.
+//
+// `before_commit`, where given, is called once the new file is complete and on the disk, just
+// before it takes the target's name: the last moment at which a throw (a user who has asked to
+// stop) still leaves everything as it was.
+//
+// A link is not followed where the kernel would refuse to follow it (fs.protected_symlinks):
+// in a sticky folder that everyone may write, such as /tmp, a link made by another user than
+// the saver or the folder's owner. Such a save fails, and the file the link names stays as it was.
 void replace_file(const std::filesystem::path& target, const std::function<void(OutputFile&)>& fill,
-                  Temporary temporary = Temporary::unnamed);
+                  Temporary temporary = Temporary::unnamed, const std::function<void()>& before_commit = {});
 
 } // namespace vx::xls

@@ -106,9 +106,38 @@ fs::path temporary_name(const fs::path& target, std::mt19937_64& random)
         suffix.push_back(digits[bits & 0xF]);
     }
     fs::path name = ".";
-    name += target.filename();
+    name += shortened_for_temporary(target.filename());
     name += "." + suffix + std::string(SUFFIX_END);
     return target.parent_path() / name;
+}
+
+fs::path shortened_for_temporary(const fs::path& file_name)
+{
+    constexpr std::size_t added = 1 + 1 + SUFFIX_DIGITS + SUFFIX_END.size();
+    fs::path::string_type name = file_name.native();
+    if (name.size() + added <= MAX_FILE_NAME_UNITS) {
+        return file_name;
+    }
+    name.resize(MAX_FILE_NAME_UNITS - added);
+    // Never end inside a character: a UTF-8 sequence here, a surrogate pair on Windows.
+#ifdef _WIN32
+    if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF) {
+        name.pop_back();
+    }
+#else
+    std::size_t start = name.size();
+    while (start > 0 && (static_cast<unsigned char>(name[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start > 0 && static_cast<unsigned char>(name[start - 1]) >= 0xC0) {
+        const auto lead = static_cast<unsigned char>(name[start - 1]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (name.size() - (start - 1) < length) {
+            name.resize(start - 1);
+        }
+    }
+#endif
+    return fs::path(name);
 }
 
 bool is_temporary_name(std::string_view name)

@@ -72,7 +72,7 @@ Sheet& Workbook::add_sheet(std::string_view name)
     });
 }
 
-void Workbook::save(const std::filesystem::path& path) const
+void Workbook::save(const std::filesystem::path& path, const std::function<void()>& before_commit) const
 {
     if (!_impl) {
         throw XlsError("workbook was moved from");
@@ -91,7 +91,7 @@ void Workbook::save(const std::filesystem::path& path) const
             CompoundFileWriter container(file);
             write_workbook_stream(container, _impl->strings, sheets);
             container.finish(u"Workbook");
-        });
+        }, Temporary::unnamed, before_commit);
     });
 }
 

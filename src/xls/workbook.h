@@ -3,6 +3,7 @@
 // No Qt here: texts are UTF-8. Every failure is thrown as XlsError.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -35,7 +36,9 @@ public:
     // Throws XlsError for a workbook without sheets, a missing folder, a read-only file, a
     // folder of that name, or a failed write; the file at `path` is then as it was and no
     // temporary file stays behind. A link at `path` keeps pointing to the saved file.
-    void save(const std::filesystem::path& path) const;
+    // `before_commit` is called just before the complete file takes the name; a throw from it
+    // leaves `path` as it was (see replace_file).
+    void save(const std::filesystem::path& path, const std::function<void()>& before_commit = {}) const;
 
 private:
     struct Impl;

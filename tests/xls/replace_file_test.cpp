@@ -6,6 +6,7 @@
 #include "tests/support/readback_text.h"
 
 #include "xls/replace_file.h"
+#include "xls/utf8.h"
 #include "xls/temporary_files.h"
 #include "xls/workbook.h"
 
@@ -13,6 +14,7 @@
 
 #include <fstream>
 #include <functional>
+#include <random>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -105,6 +107,108 @@ TEST(ReplaceFile, refusesALinkLoopAndALinkIntoAMissingFolderLeavingTheFolderAsIt
         const auto before = folder.entries();
         EXPECT_THROW(write_text(folder / c.saved_as, "x"), XlsError);
         EXPECT_EQ(folder.entries(), before);
+    }
+}
+
+// Runs `action` in a child process of user `uid`; true when it returned without throwing.
+bool as_user(uid_t uid, const std::function<void()>& action)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0) {
+            ::_exit(2);
+        }
+        try {
+            action();
+            ::_exit(0);
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(ReplaceFile, aLinkAnotherUserPlantedInASharedFolderIsNotFollowedAsTheKernelWouldNot)
+{
+    if (!running_as_root()) {
+        GTEST_SKIP() << "needs root, to plant a link as another user";
+    }
+    struct Case {
+        const char* what;
+        fs::perms folder_mode;
+        uid_t folder_owner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"a sticky folder everyone may write, like /tmp", fs::perms::all | fs::perms::sticky_bit, 0, false},
+        {"the same folder, owned by the link's owner", fs::perms::all | fs::perms::sticky_bit, NOBODY, true},
+        {"a folder everyone may write but not sticky", fs::perms::all, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder home("victim");
+        const fs::path notes = home / "notes.txt";
+        put(notes, "private notes");
+        ScratchFolder shared("shared");
+        fs::permissions(shared.path(), c.folder_mode);
+        ASSERT_EQ(::chown(shared.path().c_str(), c.folder_owner, c.folder_owner), 0);
+        ASSERT_TRUE(as_user(NOBODY, [&] { fs::create_symlink(notes, shared / "report.csv"); }));
+
+        if (c.followed) {
+            write_text(shared / "report.csv", "the export");
+            EXPECT_EQ(slurp(notes), "the export");
+        } else {
+            try {
+                write_text(shared / "report.csv", "the export");
+                ADD_FAILURE() << "the planted link was followed";
+            } catch (const XlsError& e) {
+                EXPECT_NE(std::string(e.what()).find("a link that another user (user id 65534) made in a shared folder"),
+                          std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(slurp(notes), "private notes");
+            EXPECT_TRUE(fs::is_symlink(shared / "report.csv"));
+            EXPECT_EQ(home.entries(), std::vector<std::string>{"notes.txt"});
+        }
+        // The user's own link in the same folder is theirs to follow.
+        fs::remove(shared / "report.csv");
+        fs::create_symlink(notes, shared / "mine.csv");
+        write_text(shared / "mine.csv", "through my own link");
+        EXPECT_EQ(slurp(notes), "through my own link");
+    }
+}
+
+TEST(ReplaceFile, savesUnderAnyNameTheFileSystemTakesWithEitherTemporary)
+{
+    const std::string e_acute = "\xC3\xA9";        // 2 bytes
+    const std::string zhong = "\xE4\xB8\xAD";     // 3 bytes
+    const std::string emoji = "\xF0\x9F\x93\x88"; // 4 bytes
+    const std::vector<std::string> names{
+        std::string(255, 'a'),
+        std::string(238, 'b'),
+        std::string(237, 'c'),
+        std::string(235, 'd') + e_acute + std::string(18, 'd'),
+        [&] { std::string n; while (n.size() + 3 <= 255) n += zhong; return n; }(),
+        [&] { std::string n(1, 'x'); while (n.size() + 4 <= 255) n += emoji; return n; }(),
+    };
+    for (const Temporary kind : {Temporary::unnamed, Temporary::named}) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+            ScratchFolder folder("long-name");
+            put(folder / name, "old");
+            write_text(folder / name, "new", kind);
+            EXPECT_EQ(slurp(folder / name), "new");
+            EXPECT_EQ(folder.entries(), std::vector<std::string>{name});
+        }
+    }
+    std::mt19937_64 random{1};
+    for (const std::string& name : names) {
+        const std::string temporary = temporary_name(fs::path("/x") / name, random).filename().string();
+        EXPECT_LE(temporary.size(), MAX_FILE_NAME_UNITS);
+        EXPECT_TRUE(is_temporary_name(temporary)) << temporary;
+        EXPECT_NO_THROW(utf16_length(temporary)) << "cut inside a character: " << temporary;
     }
 }
 
