@@ -21,7 +21,7 @@ seconds=${1:-30}
 shift || true
 dir=build-fuzz
 all_targets=(fuzz_verify fuzz_queries fuzz_record_values fuzz_names fuzz_config_tables fuzz_transport
-             fuzz_download fuzz_value_text fuzz_xls_workbook fuzz_reference_import)
+             fuzz_download fuzz_value_text fuzz_xls_workbook fuzz_reference_import fuzz_text_exports)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 

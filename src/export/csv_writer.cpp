@@ -2,9 +2,11 @@
 
 #include "export/export_error.h"
 #include "export/text_width.h"
+#include "records/texts.h"
 #include "xls/output_file.h"
 #include "xls/replace_file.h"
 
+#include <charconv>
 #include <cstdint>
 #include <span>
 
@@ -32,7 +34,7 @@ public:
                 _pending.push_back(',');
             }
             first = false;
-            const std::string& text = text_of(cell);
+            const auto& text = text_of(cell);
             require_utf8(text);
             append_csv_field(_pending, text);
         }
@@ -54,6 +56,24 @@ private:
 };
 
 } // namespace
+
+std::string csv_cell_text(const records::SheetCell& cell)
+{
+    constexpr std::string_view FORMULA_STARTS = "=+-@\t\r";
+    const std::string& text = cell.text;
+    if (cell.number || text.empty() || FORMULA_STARTS.find(text.front()) == std::string_view::npos) {
+        return text;
+    }
+    double ignored = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ignored);
+    if (error == std::errc() && end == text.data() + text.size()) {
+        return text; // "-5", "-inf": a number as the table writes one, evaluated as itself
+    }
+    if (text == records::text(&records::Texts::no_value, records::Language::English)) {
+        return text; // the table's own mark for a slot without a value, "----"
+    }
+    return "'" + text;
+}
 
 void append_csv_field(std::string& line, std::string_view text)
 {
@@ -79,12 +99,16 @@ void write_csv(const records::Sheet& sheet, const std::filesystem::path& file, c
             writer.start();
             writer.line(sheet.header, [](const std::string& title) -> const std::string& { return title; });
             for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-                writer.line(sheet.rows[r], [](const records::SheetCell& cell) -> const std::string& { return cell.text; });
+                writer.line(sheet.rows[r], [](const records::SheetCell& cell) { return csv_cell_text(cell); });
                 if (progress) {
                     progress(r + 1, sheet.rows.size());
                 }
             }
             writer.flush();
+        }, xls::Temporary::unnamed, [&] {
+            if (progress) {
+                progress(sheet.rows.size(), sheet.rows.size()); // the last word before it takes the name
+            }
         });
     } catch (...) {
         rethrow_as_export_error(file.string());

@@ -19,4 +19,10 @@ void write_csv(const records::Sheet& sheet, const std::filesystem::path& file, c
 // a double quote, a carriage return or a line feed; as it is otherwise.
 void append_csv_field(std::string& line, std::string_view text);
 
+// The text a cell is written as. A spreadsheet that opens the file would take a text that
+// starts with "=", "+", "-", "@", a tab or a carriage return for a formula and work it out
+// (a record named "=1+1", or worse); such a text cell gets a leading "'", which spreadsheets
+// show as text. Numbers never do ("-12.5" stays as it is), nor do texts that read as a number.
+std::string csv_cell_text(const records::SheetCell& cell);
+
 } // namespace vx::exports

@@ -259,6 +259,10 @@ void write_records_json(const RecordSet& set, const config::UnitCatalogue& units
             }
             pending += "\n]\n";
             flush(pending, out);
+        }, xls::Temporary::unnamed, [&] {
+            if (progress) {
+                progress(set.records.size(), set.records.size()); // the last word before it takes the name
+            }
         });
     } catch (...) {
         rethrow_as_export_error(file.string());

@@ -1,5 +1,6 @@
 #pragma once
-// Told after each row a writer has written; it may throw to break the writing off, and the file
+// Told after each row a writer has written, and once more with (total, total) when the file is
+// complete, just before it takes its name; it may throw to break the writing off, and the file
 // is then left as it was.
 #include <cstddef>
 #include <functional>

@@ -29,7 +29,11 @@ void write_xls(const records::Sheet& sheet, const std::filesystem::path& file, c
                 progress(r + 1, sheet.rows.size());
             }
         }
-        workbook.save(file);
+        workbook.save(file, [&] {
+            if (progress) {
+                progress(sheet.rows.size(), sheet.rows.size()); // the last word before it takes the name
+            }
+        });
     } catch (...) {
         rethrow_as_export_error(file.string());
     }

@@ -1,7 +1,6 @@
 #include "export/xlsx_writer.h"
 
 #include "export/export_error.h"
-#include "export/scratch_folder.h"
 #include "export/shown_number.h"
 #include "export/text_width.h"
 #include "xls/output_file.h"
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +30,7 @@ void check(lxw_error error, const char* what)
 }
 
 // Closes (and so writes out and frees) a workbook that a failure left open; the half-written
-// file lands in the scratch folder and goes with it.
+// file is the save's temporary, which goes with the failed save.
 struct WorkbookCloser {
     void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
@@ -60,8 +58,9 @@ std::vector<double> column_widths(const records::Sheet& sheet)
 
 class XlsxBuilder {
 public:
-    explicit XlsxBuilder(const fs::path& scratch)
-        : _tmpdir(scratch.string()), _file((scratch / "book.xlsx").string())
+    // Writes the workbook to `file`, keeping its own scratch files in `scratch_folder`.
+    XlsxBuilder(std::string file, const fs::path& scratch_folder)
+        : _tmpdir(scratch_folder.empty() ? std::string(".") : scratch_folder.string()), _file(std::move(file))
     {
         // Constant-memory mode streams each finished row to a temporary file: memory stays flat
         // however many records there are. Texts are then stored in their cells instead of a
@@ -103,12 +102,11 @@ public:
         }
     }
 
-    // Writes the zip file; returns its path.
-    const std::string& finish()
+    // Writes the zip file.
+    void finish()
     {
         lxw_workbook* workbook = _workbook.release();
         check(workbook_close(workbook), "cannot complete the workbook");
-        return _file;
     }
 
 private:
@@ -129,7 +127,7 @@ private:
             return; // an empty cell, as in the table
         }
         check(worksheet_write_string(_worksheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                     text.c_str(), style),
+                                     xlsx_text(text).c_str(), style),
               "cannot write a text");
     }
 
@@ -167,33 +165,62 @@ void check_size(const records::Sheet& sheet)
     }
 }
 
-void copy_into(const std::string& source, xls::OutputFile& target)
+// The name under which the kernel opens an open file again: libxlsxwriter writes to a file it
+// names itself, and this way it writes the save's own temporary, which may have no name at all.
+std::string reopen_name(const xls::OutputFile& file)
 {
-    std::ifstream in(source, std::ios::binary);
-    std::vector<std::uint8_t> buffer(1 << 20);
-    while (in) {
-        in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        target.write(std::span<const std::uint8_t>(buffer.data(), got));
+    return "/proc/self/fd/" + std::to_string(file.descriptor());
+}
+
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// "_xHHHH_" starting at `at`.
+bool escape_at(std::string_view text, std::size_t at)
+{
+    constexpr std::size_t LENGTH = 7;
+    if (at + LENGTH > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + LENGTH - 1] != '_') {
+        return false;
     }
-    if (in.bad() || !in.eof()) {
-        throw ExportError("cannot read back the finished workbook");
-    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                       text.begin() + static_cast<std::ptrdiff_t>(at + LENGTH - 1), is_hex_digit);
 }
 
 } // namespace
+
+std::string xlsx_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (escape_at(text, i)) {
+            out += "_x005F"; // the underscore itself, escaped; the rest follows as it is
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
 
 void write_xlsx(const records::Sheet& sheet, const fs::path& file, const WriteProgress& progress)
 {
     try {
         check_size(sheet);
-        // libxlsxwriter names its output file itself, so the workbook is made in a private
-        // folder first and then copied through the atomic save like every other format.
-        ScratchFolder scratch;
-        XlsxBuilder builder(scratch.path());
-        builder.write(sheet, progress);
-        const std::string& finished = builder.finish();
-        xls::replace_file(file, [&](xls::OutputFile& out) { copy_into(finished, out); });
+        // Written straight into the save's temporary beside the target, like every other format,
+        // so a kill leaves nothing behind and no shared folder is needed. libxlsxwriter's own
+        // scratch files (removed from their folder as soon as they are made) go beside the
+        // target too: where the workbook fits, so do they.
+        const std::size_t rows = sheet.rows.size();
+        xls::replace_file(
+            file,
+            [&](xls::OutputFile& out) {
+                XlsxBuilder builder(reopen_name(out), file.parent_path());
+                builder.write(sheet, progress);
+                builder.finish();
+            },
+            xls::Temporary::unnamed, [&] {
+                if (progress) {
+                    progress(rows, rows); // the last word before the workbook takes the name
+                }
+            });
     } catch (...) {
         rethrow_as_export_error(file.string());
     }

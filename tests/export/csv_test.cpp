@@ -36,7 +36,9 @@ TEST(Csv, everyFieldReadsBackByPythonsCsvModuleAsTheTableShowsIt)
     }
     for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
         for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            EXPECT_EQ(reading.cells.at({static_cast<int>(r + 1), static_cast<int>(c)}).text, sheet.rows[r][c].text)
+            // The one name a spreadsheet would take for a formula is written as text.
+            const std::string expected = sheet.rows[r][c].text == "=1+2" ? "'=1+2" : sheet.rows[r][c].text;
+            EXPECT_EQ(reading.cells.at({static_cast<int>(r + 1), static_cast<int>(c)}).text, expected)
                 << "row " << r + 1 << " column " << c;
         }
     }
@@ -72,6 +74,45 @@ TEST(Csv, fieldsAreQuotedOnlyWhereRfc4180NeedsIt)
         append_csv_field(line, c.text);
         EXPECT_EQ(line, c.field) << c.text;
     }
+}
+
+} // namespace
+} // namespace vx::exports::test
+
+namespace vx::exports::test {
+namespace {
+
+TEST(Csv, aTextASpreadsheetWouldTakeForAFormulaGetsALeadingQuoteANumberNever)
+{
+    const struct {
+        records::SheetCell cell;
+        const char* written;
+    } cases[] = {
+        {text_cell("=1+1"), "'=1+1"},
+        {text_cell("=NOW()"), "'=NOW()"},
+        {text_cell("+SUM(A1:A9)"), "'+SUM(A1:A9)"},
+        {text_cell("-2+3"), "'-2+3"},
+        {text_cell("@cmd"), "'@cmd"},
+        {text_cell("\tlamp"), "'\tlamp"},
+        {text_cell("\rlamp"), "'\rlamp"},
+        {text_cell("lamp=1"), "lamp=1"},
+        {text_cell("Warm LED"), "Warm LED"},
+        {text_cell(""), ""},
+        {text_cell("----"), "----"},             // the table's mark for no value
+        {text_cell("-12.5"), "-12.5"},           // a number without its unit's decimals
+        {text_cell("-inf"), "-inf"},
+        {number_cell("-42.12", -42.125, 2), "-42.12"},
+        {number_cell("+7", 7.0, 0), "+7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(csv_cell_text(c.cell), c.written) << c.cell.text;
+    }
+    ScratchFolder folder("csv-formula");
+    records::Sheet sheet;
+    sheet.header = {"名称"};
+    sheet.rows = {{text_cell("=1+1,2")}, {text_cell("\r=A1")}};
+    write_csv(sheet, folder / "f.csv");
+    EXPECT_EQ(bytes_of(folder / "f.csv"), "\xEF\xBB\xBF名称\r\n\"'=1+1,2\"\r\n\"'\r=A1\"\r\n");
 }
 
 } // namespace

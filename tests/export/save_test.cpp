@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -77,6 +79,14 @@ TEST_P(SaveEveryFormat, aFailureLeavesTheOlderFileAndNoTemporaryFile)
                  throw std::runtime_error("interrupted");
              }
          }},
+        // Every row written and the file complete: a stop asked for now still leaves no file.
+        {"a break at the last word before the file takes its name",
+         sample_sheet,
+         [calls = std::make_shared<std::size_t>(0)](std::size_t done, std::size_t total) {
+             if (done == total && ++*calls == 2) {
+                 throw std::runtime_error("interrupted");
+             }
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +103,20 @@ TEST_P(SaveEveryFormat, aFolderThatDoesNotExistIsAnExportError)
 {
     ScratchFolder folder("save-nofolder");
     EXPECT_THROW(save_sheet(sample_sheet(), folder / "missing" / "records.x", GetParam()), ExportError);
+}
+
+// Nothing of a save goes to the system's temporary folder: a full or missing one fails no
+// export, and a kill leaves nothing there.
+TEST_P(SaveEveryFormat, needsNothingOfTheTemporaryFolder)
+{
+    ScratchFolder folder("save-no-tmpdir");
+    const char* old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    ::setenv("TMPDIR", (folder / "no-such-folder").c_str(), 1); // as good as a full one
+    const fs::path file = file_in(folder);
+    EXPECT_NO_THROW(save_sheet(sample_sheet(), file, GetParam()));
+    old ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{file.filename().string()});
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveEveryFormat,

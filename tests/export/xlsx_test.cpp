@@ -115,6 +115,57 @@ std::vector<Reader> showing_readers()
 INSTANTIATE_TEST_SUITE_P(Readers, XlsxShownText, ::testing::ValuesIn(showing_readers()),
                          [](const auto& info) { return reader_name(info.param); });
 
+// A stored .xlsx text as the format defines it (ECMA-376, ST_Xstring), which Excel applies:
+// each "_xHHHH_" is the character U+HHHH.
+std::string decoded_xstring(const std::string& stored)
+{
+    std::string out;
+    for (std::size_t i = 0; i < stored.size();) {
+        const bool escape = i + 7 <= stored.size() && stored.compare(i, 2, "_x") == 0 && stored[i + 6] == '_' &&
+                            stored.find_first_not_of("0123456789abcdefABCDEF", i + 2) == i + 6;
+        if (!escape) {
+            out.push_back(stored[i++]);
+            continue;
+        }
+        const auto code = static_cast<char32_t>(std::stoul(stored.substr(i + 2, 4), nullptr, 16));
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out += {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
+        } else {
+            out += {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (code & 0x3F))};
+        }
+        i += 7;
+    }
+    return out;
+}
+
+// Names are data: one that holds what the format uses as an escape is stored so that a reader
+// applying the format's rule (Excel) reads it as typed, not as the escaped character ("A" for
+// "_x0041_"). openpyxl and gnumeric hand over an inline text as stored, without the rule, so
+// the rule is applied to what they read.
+TEST_P(XlsxReadBack, aTextHoldingTheFormatsOwnEscapeReadsBackUnchanged)
+{
+    const std::vector<std::string> names{
+        "_x0041_", "_x005F_", "_x00e9_ and _X0041_", "a_x4E2D_b_x0041_", "__x0041__", "_x0041", "_x004G_", "_x_",
+        "plain",
+    };
+    ScratchFolder folder("xlsx-escape");
+    records::Sheet sheet;
+    sheet.header = {"名称 _x0042_"};
+    for (const std::string& name : names) {
+        sheet.rows.push_back({text_cell(name)});
+    }
+    write_xlsx(sheet, folder / "names.xlsx");
+    const Reading reading = read_back(GetParam(), folder / "names.xlsx");
+    EXPECT_EQ(decoded_xstring(reading.cells.at({0, 0}).text), "名称 _x0042_");
+    for (std::size_t r = 0; r < names.size(); ++r) {
+        EXPECT_EQ(decoded_xstring(reading.cells.at({static_cast<int>(r + 1), 0}).text), names[r]);
+    }
+    EXPECT_EQ(reading.cells.at({1, 0}).text, "_x005F_x0041_") << "stored with its underscore escaped";
+}
+
 TEST(XlsxLayout, numbersCarryTheDecimalsOfTheirColumnAsNumberFormat)
 {
     ScratchFolder folder("xlsx-formats");
