@@ -181,7 +181,8 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
         }
     }
     check(options, output_given, format_given);
-    if (options.command && options.command->writes_file) {
+    // "download --help" asks for the text, not for a download: there is no file to name yet.
+    if (options.command && options.command->writes_file && !options.help && !options.version) {
         const auto format = format_given ? format_given : exports::format_from_suffix(options.output);
         if (!format) {
             throw UsageError("cannot tell the format from \"" + options.output.string() +

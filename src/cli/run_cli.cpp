@@ -33,6 +33,11 @@ int run_command(const CliOptions& options, const MeterSources& sources)
 {
     const Tables tables{load_or_empty(&config::load_models, options.quiet), load_or_empty(&config::load_units, options.quiet),
                         load_or_empty(&config::load_probes, options.quiet)};
+    if (tables.units.empty() && !options.quiet) {
+        // Missing or empty alike: without it every value comes out unrounded and every unit unknown.
+        std::fprintf(stderr, "%s: warning: %s holds no units: values are written unrounded and units as (?)\n",
+                     PROGRAM, (config::resource_dir() / "config" / "unitno").string().c_str());
+    }
     const CommandContext context{options,
                                  options.simulate ? sources.simulated(*options.simulate) : sources.usb(),
                                  tables,

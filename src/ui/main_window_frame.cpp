@@ -112,6 +112,8 @@ void MainWindow::show_as_remembered()
         showMaximized();
         return;
     }
+    if (const QSize fitted = fitted_window_size(size()); fitted.isValid() && fitted != size())
+        resize(fitted);
     show();
 }
 

@@ -47,6 +47,16 @@ QByteArray svg_picture(QWidget& widget, const QString& title)
     return bytes;
 }
 
+QString picture_path(const QString& path, const QString& selected_filter)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const char* kind : {"png", "svg"})
+        if (suffix.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0)
+            return path;
+    return path + (selected_filter.contains(QLatin1String("*.svg"), Qt::CaseInsensitive) ? QStringLiteral(".svg")
+                                                                                         : QStringLiteral(".png"));
+}
+
 void save_picture(QWidget& widget, const QString& path)
 {
     const bool svg = QFileInfo(path).suffix().compare(QStringLiteral("svg"), Qt::CaseInsensitive) == 0;

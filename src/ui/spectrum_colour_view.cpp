@@ -86,12 +86,13 @@ void SpectrumColourView::save_diagram()
 
 void SpectrumColourView::save(QWidget& widget, const QString& initial_name)
 {
-    const QString path = dialogs().save_file(this, qtext(&Texts::save_picture_caption, _language), initial_name,
-                                             qstring(colour_texts::PICTURE_FILTER));
-    if (path.isEmpty())
+    QString filter;
+    const QString typed = dialogs().save_file(this, qtext(&Texts::save_picture_caption, _language), initial_name,
+                                              qstring(colour_texts::PICTURE_FILTER), &filter);
+    if (typed.isEmpty())
         return;
     try {
-        save_picture(widget, path);
+        save_picture(widget, picture_path(typed, filter));
     } catch (const std::exception&) {
         msg(this, _language, qtext(&Texts::picture_save_failed, _language));
     }

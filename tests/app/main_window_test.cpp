@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
@@ -580,14 +581,21 @@ TEST_F(MainWindowTest, theWindowComesBackWhereItWasClosed)
     hold_polls();
     window->show_as_remembered();
     EXPECT_TRUE(window->isMaximized()) << "the first start fills the screen";
-    window->showNormal();
-    window->setGeometry(40, 50, 1180, 640);
-    window->close();
-    window = std::make_unique<ui::MainWindow>(meter->backend());
-    hold_polls();
-    window->show_as_remembered();
-    EXPECT_FALSE(window->isMaximized());
-    EXPECT_EQ(window->size(), QSize(1180, 640));
+    // A size that fits the screen comes back as it was; one beyond it (a larger screen before)
+    // comes back fitted to the screen.
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    const QSize fits = QSize(1180, 640).boundedTo(screen - QSize(60, 60));
+    for (const QSize& left : {fits, screen * 3}) {
+        window->showNormal();
+        window->setGeometry(40, 50, left.width(), left.height());
+        window->close();
+        window = std::make_unique<ui::MainWindow>(meter->backend());
+        hold_polls();
+        window->show_as_remembered();
+        EXPECT_FALSE(window->isMaximized());
+        // (never below what the window's own layout needs)
+        EXPECT_EQ(window->size(), left.boundedTo(screen).expandedTo(window->minimumSizeHint()));
+    }
 }
 
 TEST(MeterNodeAccess, onlyADeviceNodeThatExistsButCannotBeOpenedCountsAsDenied)
@@ -669,11 +677,16 @@ TEST_F(MainWindowTest, theSpectralDialogOpensAtTheSizeItWasClosedAt)
             dialog->reject();
         });
     };
-    while_open(QSize(1010, 620));
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    const QSize first = QSize(1010, 620).boundedTo(screen - QSize(40, 40));
+    while_open(first);
     window->page().open_spectrum();
-    while_open(QSize(1100, 700));
+    while_open(screen * 2); // beyond the screen: kept as far as the screen has room
     window->page().open_spectrum();
-    EXPECT_EQ(opened_at, QSize(1010, 620));
+    EXPECT_EQ(opened_at, first);
+    while_open(first);
+    window->page().open_spectrum();
+    EXPECT_EQ(opened_at, screen);
 }
 
 } // namespace

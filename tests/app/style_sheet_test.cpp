@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace vx::test {
 namespace {
@@ -51,6 +55,30 @@ TEST(StyleSheet, aMissingSheetGivesNoStyle)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     EXPECT_TRUE(ui::original_style(to_path(dir.path())).isEmpty());
+}
+
+// Whatever lies at the sheet's name, the start neither waits for it nor fills its memory.
+TEST(StyleSheet, aPipeADeviceAFolderOrAnOversizedFileGivesNoStyleAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+        {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+        {"2 MiB", [](const std::filesystem::path& at) { std::filesystem::resize_file((std::ofstream(at), at), 2 << 20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const auto root = to_path(dir.path());
+        std::filesystem::create_directory(root / "ui");
+        c.make(root / "ui" / "psblue.css");
+        EXPECT_TRUE(ui::original_style(root).isEmpty());
+    }
 }
 
 TEST(StyleSheet, theShippedSheetNamesOnlyImagesThatExist)

@@ -63,6 +63,19 @@ TEST(CliOptions, aCommandLineThatCannotBeFollowedIsRefusedWithItsReason)
     }
 }
 
+TEST(CliOptions, helpAndVersionAreAnsweredAfterAnyCommandWithoutItsFile)
+{
+    const std::vector<std::vector<std::string>> asks{
+        {"download", "--help"}, {"download", "-h"}, {"--help", "download"}, {"download", "--version"},
+        {"download", "-o", "out.txt", "--help"}, {"info", "--help"},
+    };
+    for (const auto& arguments : asks) {
+        EXPECT_EQ(refusal(arguments), "(accepted)") << arguments.front() << " " << arguments.back();
+    }
+    EXPECT_TRUE(parse_options({"download", "--help"}).help);
+    EXPECT_TRUE(parse_options({"download", "--version"}).version);
+}
+
 TEST(ProgressDisplay, theBarShowsTheShareCountsRateAndTimeLeft)
 {
     EXPECT_EQ(vx::cli::ProgressDisplay::bar_line(50, 200, 10.0),

@@ -73,3 +73,23 @@ TEST_F(PictureFile, AFailedSaveThrowsAndLeavesWhatWasThere)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"taken.svg"})
         << "no temporary file left behind";
 }
+
+TEST(PicturePath, aNameWithoutAPictureSuffixTakesTheChosenKindsSoBytesAndNameAgree)
+{
+    const struct {
+        const char* typed;
+        const char* filter;
+        const char* saved;
+    } cases[] = {
+        {"/d/chart", "SVG (*.svg)", "/d/chart.svg"},
+        {"/d/chart", "PNG (*.png)", "/d/chart.png"},
+        {"/d/chart", "", "/d/chart.png"},
+        {"/d/chart.v2", "SVG (*.svg)", "/d/chart.v2.svg"},
+        {"/d/chart.PNG", "SVG (*.svg)", "/d/chart.PNG"},
+        {"/d/chart.Svg", "PNG (*.png)", "/d/chart.Svg"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(picture_path(QString::fromUtf8(c.typed), QString::fromUtf8(c.filter)), QString::fromUtf8(c.saved))
+            << c.typed << " / " << c.filter;
+    }
+}

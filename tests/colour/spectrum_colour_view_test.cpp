@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -82,6 +83,15 @@ TEST_F(ColourView, SavesTheChartOrTheDiagramWhereTheUserChooses)
     QFile svg(path("diagram.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("<svg"));
+
+    // A name typed without a suffix under the SVG kind is saved as SVG, under a name that says so.
+    scripted.files = {path("typed")};
+    scripted.chosen_filters = {"SVG (*.svg)"};
+    view.save_diagram();
+    QFile typed(path("typed.svg"));
+    ASSERT_TRUE(typed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(typed.readAll().contains("<svg"));
+    EXPECT_FALSE(QFileInfo::exists(path("typed")));
 }
 
 TEST_F(ColourView, ACancelledChoiceSavesNothingAndAFailedSaveSaysSo)
