@@ -668,11 +668,13 @@ TEST_F(MainWindowTest, theSpectralDialogOpensAtTheSizeItWasClosedAt)
     hold_polls();
     run(Step::Succeeds);
     QSize opened_at;
+    QSize smallest; // the dialog never opens below its own minimum, whatever the screen
     const auto while_open = [&](const QSize& resize_to) {
-        QTimer::singleShot(0, [&opened_at, resize_to] {
+        QTimer::singleShot(0, [&opened_at, &smallest, resize_to] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             opened_at = dialog->size();
+            smallest = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
             dialog->resize(resize_to);
             dialog->reject();
         });
@@ -683,10 +685,10 @@ TEST_F(MainWindowTest, theSpectralDialogOpensAtTheSizeItWasClosedAt)
     window->page().open_spectrum();
     while_open(screen * 2); // beyond the screen: kept as far as the screen has room
     window->page().open_spectrum();
-    EXPECT_EQ(opened_at, first);
+    EXPECT_EQ(opened_at, first.expandedTo(smallest));
     while_open(first);
     window->page().open_spectrum();
-    EXPECT_EQ(opened_at, screen);
+    EXPECT_EQ(opened_at, screen.expandedTo(smallest));
 }
 
 } // namespace
