@@ -1,29 +1,14 @@
 #include "exchange/exported_spectrum.h"
 
 #include "records/columns.h"
+#include "records/sheets.h"
 
 namespace vx::exchange {
-
-namespace {
-
-// The record's 31 points; a slot holding a sentinel (nothing measured) reads 0, as the spectral
-// table shows it.
-std::vector<double> spectrum_points(const records::ModeProfile& profile, const records::Record& record)
-{
-    std::vector<double> values;
-    values.reserve(POINTS);
-    for (std::size_t j = 0; j < POINTS; ++j)
-        values.push_back(record.values.at(static_cast<std::size_t>(*profile.spectrum_slot) + j).number().value_or(0.0));
-    return values;
-}
-
-} // namespace
 
 std::vector<ExportedSpectrum> exported_spectra(const records::RecordSet& set, const config::UnitCatalogue& units)
 {
     const config::Unit* unit = records::unit_for(records::SPECTRUM_UNIT_INDEX, set.unit_numbers, units);
-    const records::ModeProfile& profile = set.mode_profile();
-    if (!profile.spectrum_slot)
+    if (!set.mode_profile().spectrum_slot)
         throw records::UnsupportedLayout(set.family->ui_index, set.mode);
     const bool irradiance = unit && unit->name == "mW/m²/nm";
     std::vector<ExportedSpectrum> out;
@@ -36,7 +21,7 @@ std::vector<ExportedSpectrum> exported_spectra(const records::RecordSet& set, co
         spectrum.name = record.name;
         spectrum.quantity = irradiance ? SpectralQuantity::irradiance : SpectralQuantity::relative;
         spectrum.unit = unit ? unit->name : std::string();
-        spectrum.values = spectrum_points(profile, record);
+        spectrum.values = records::spectrum_values(set, record);
         out.push_back(std::move(spectrum));
     }
     return out;
