@@ -11,6 +11,7 @@ packages=(
   python3 python3-xlrd gnumeric
   libxlsxwriter-dev python3-openpyxl
   zlib1g-dev poppler-utils
+  libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev sqlite3 postgresql
 )
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

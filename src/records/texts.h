@@ -212,6 +212,22 @@ struct Texts {
     Text power_ue;
     Text energy;
     Text time;
+
+    // Measurement library.
+    Text library_not_database;
+    Text library_damaged;
+    Text library_read_only;
+    Text library_locked;
+    Text library_newer;
+    Text library_disk_full;
+    Text library_write_failed;
+    Text library_unreachable;
+    Text library_bad_location;
+    Text library_password_in_location;
+    Text library_waiting;
+    Text library_import_invalid;
+    Text library_backup_unsupported;
+    Text library_bad_tag;
 };
 
 // Names one text whatever the language: &Texts::read_button.

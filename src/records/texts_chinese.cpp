@@ -185,6 +185,21 @@ extern const Texts CHINESE_TEXTS{
     .power_ue = "功率均匀度",
     .energy = "能量实时值",
     .time = "测量时间",
+
+    .library_not_database = "此文件不是测量记录库。",
+    .library_damaged = "测量记录库已损坏，未做任何更改，请从备份恢复。",
+    .library_read_only = "测量记录库为只读，无法存入记录。",
+    .library_locked = "测量记录库被其他程序锁定，请在其关闭后重试。",
+    .library_newer = "测量记录库由本程序的更新版本创建，未做任何更改。",
+    .library_disk_full = "磁盘已满，未向测量记录库存入任何内容。",
+    .library_write_failed = "无法写入测量记录库，未存入任何内容。",
+    .library_unreachable = "无法打开测量记录库。",
+    .library_bad_location = "这不是测量记录库的地址。",
+    .library_password_in_location = "请通过 PGPASSWORD 或 .pgpass 文件提供记录库密码，不要写在地址中。",
+    .library_waiting = "其他程序正在写入测量记录库，请稍候……",
+    .library_import_invalid = "无法读取此文件，它不是记录库的导出文件，未存入任何内容。",
+    .library_backup_unsupported = "PostgreSQL 共享记录库请用 pg_dump 备份。",
+    .library_bad_tag = "标签须为 1 至 64 个字符，且不含换行。",
 };
 
 } // namespace vx::records

@@ -187,6 +187,21 @@ extern const Texts ENGLISH_TEXTS{
     .power_ue = "Power UE",
     .energy = "Energy",
     .time = "Time",
+
+    .library_not_database = "This file is not a measurement library.",
+    .library_damaged = "The measurement library is damaged. Nothing was changed; restore it from a backup.",
+    .library_read_only = "The measurement library is read-only; nothing can be stored in it.",
+    .library_locked = "The measurement library is locked by another program. Try again when it is closed.",
+    .library_newer = "The measurement library was made by a newer version of this program. Nothing was changed.",
+    .library_disk_full = "The disk is full. Nothing was stored in the measurement library.",
+    .library_write_failed = "The measurement library could not be written. Nothing was stored.",
+    .library_unreachable = "The measurement library cannot be opened.",
+    .library_bad_location = "This is not a measurement library address.",
+    .library_password_in_location = "Give the library's password in PGPASSWORD or a .pgpass file, not in its address.",
+    .library_waiting = "Another program is writing to the measurement library; waiting...",
+    .library_import_invalid = "This file is not a library export that can be read. Nothing was stored.",
+    .library_backup_unsupported = "A shared library on PostgreSQL is backed up with pg_dump.",
+    .library_bad_tag = "A tag holds 1 to 64 characters and no line break.",
 };
 
 } // namespace vx::records
