@@ -3,7 +3,10 @@
 #include "records/family_profiles.h"
 
 #include <algorithm>
+#include <QDateTime>
+
 #include <charconv>
+#include <map>
 #include <string>
 
 namespace vx::cli {
@@ -91,6 +94,72 @@ std::string help_line(const std::string& option, const std::string& description)
     return line + description + "\n";
 }
 
+LibraryAction library_action_named(const std::string& word)
+{
+    static const std::map<std::string, LibraryAction> actions{
+        {"list", LibraryAction::list},     {"show", LibraryAction::show},     {"export", LibraryAction::export_records},
+        {"tag", LibraryAction::tag},       {"delete", LibraryAction::remove}, {"check", LibraryAction::check},
+        {"stats", LibraryAction::stats},   {"import", LibraryAction::import}, {"backup", LibraryAction::backup},
+    };
+    const auto found = actions.find(word);
+    if (found == actions.end()) {
+        throw UsageError("unknown library command \"" + word +
+                         "\" (list, show, export, tag, delete, check, stats, import or backup)");
+    }
+    return found->second;
+}
+
+// "2026-03-01" (that whole day, in the computer's time zone) or a date and time in ISO 8601.
+QDateTime time_of(const std::string& option, const std::string& text, bool end_of_day)
+{
+    const QString value = QString::fromStdString(text);
+    if (const QDate day = QDate::fromString(value, Qt::ISODate); day.isValid()) {
+        return end_of_day ? day.endOfDay() : day.startOfDay();
+    }
+    const QDateTime time = QDateTime::fromString(value, Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        throw UsageError(option + " takes a date (2026-03-01) or a date and time (2026-03-01T09:30), not \"" + text +
+                         "\"");
+    }
+    return time;
+}
+
+std::uint32_t serial_of(const std::string& text)
+{
+    std::uint32_t serial = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), serial);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        throw UsageError("--meter takes the meter's serial number, not \"" + text + "\"");
+    }
+    return serial;
+}
+
+bool is_library(const CliOptions& options)
+{
+    return options.command && options.command->name == "library";
+}
+
+// The library command's own rules: -o and --format only for its export, which needs -o.
+void check_library(const CliOptions& options, bool output_given, const std::optional<FileFormat>& format_given)
+{
+    if (options.library_action == LibraryAction::none) {
+        throw UsageError("library needs what to do: list, show, export, tag, delete, check, stats, import or backup");
+    }
+    const bool exporting = options.library_action == LibraryAction::export_records;
+    if (!exporting && (output_given || format_given)) {
+        throw UsageError("-o and --format belong to library export");
+    }
+    if (options.spectrum || options.metrics) {
+        throw UsageError("--spectrum and --metrics belong to the download command");
+    }
+    if (options.remove && options.library_action != LibraryAction::tag) {
+        throw UsageError("--remove belongs to library tag");
+    }
+    if (exporting && (!output_given || options.output.empty())) {
+        throw UsageError("library export needs the file to write: -o FILE");
+    }
+}
+
 // The commands' lines of --help, their descriptions in one column.
 std::string command_lines()
 {
@@ -108,6 +177,19 @@ void check(const CliOptions& options, bool output_given, const std::optional<Fil
     }
     if (!options.command) {
         throw UsageError("no command given (" + std::string(command_names()) + ")");
+    }
+    const library::RecordFilter& filter = options.filter;
+    const bool filtered = filter.serial_number || filter.since.isValid() || filter.until.isValid() ||
+                          !filter.text.empty() || !filter.tags.empty();
+    if (!is_library(options) && (filtered || options.remove)) {
+        throw UsageError("--meter, --since, --until, --name, --tag and --remove belong to the library command");
+    }
+    if (options.command->name != "download" && options.no_library) {
+        throw UsageError("--no-library belongs to the download command");
+    }
+    if (is_library(options)) {
+        check_library(options, output_given, format_given);
+        return;
     }
     if (!options.command->writes_file) {
         if (output_given || format_given || options.spectrum || options.metrics) {
@@ -172,17 +254,38 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
             } else {
                 options.simulate = DEFAULT_SIMULATED_FAMILY;
             }
+        } else if (option == "--library") {
+            options.library = reader.value_of(option, attached);
+        } else if (option == "--no-library") {
+            options.no_library = true;
+        } else if (option == "--meter") {
+            options.filter.serial_number = serial_of(reader.value_of(option, attached));
+        } else if (option == "--since") {
+            options.filter.since = time_of(option, reader.value_of(option, attached), false);
+        } else if (option == "--until") {
+            options.filter.until = time_of(option, reader.value_of(option, attached), true);
+        } else if (option == "--name") {
+            options.filter.text = reader.value_of(option, attached);
+        } else if (option == "--tag") {
+            options.filter.tags.push_back(reader.value_of(option, attached));
+        } else if (option == "--remove") {
+            options.remove = true;
         } else if (!argument.empty() && argument[0] == '-') {
             throw UsageError("unknown option " + option);
         } else if (!options.command) {
             options.command = &command_named(argument);
+        } else if (is_library(options) && options.library_action == LibraryAction::none) {
+            options.library_action = library_action_named(argument);
+        } else if (is_library(options)) {
+            options.operands.push_back(argument);
         } else {
             throw UsageError("unexpected argument \"" + argument + "\"");
         }
     }
     check(options, output_given, format_given);
     // "download --help" asks for the text, not for a download: there is no file to name yet.
-    if (options.command && options.command->writes_file && !options.help && !options.version) {
+    if (options.command && (options.command->writes_file || options.library_action == LibraryAction::export_records) &&
+        !options.help && !options.version) {
         const auto format = format_given ? format_given : exports::format_from_suffix(options.output);
         if (!format) {
             throw UsageError("cannot tell the format from \"" + options.output.string() +
@@ -204,6 +307,18 @@ Reads a Vantrollix light meter over USB without a window.
 
 Commands:
 )" + command_lines() + R"(
+Library actions (vantrollix-cli [--library PATH] library ACTION):
+  list                  one line per record: id, serial, download time, number, name, tags, note
+  show [ID...]          every cell of the records (or of those the filters pass)
+  export -o FILE        the records as a table in any format, with serial number and download
+                        time; JSON keeps the raw records, for library import elsewhere
+  tag TAG [ID...]       give the records a tag (--remove takes it away)
+  delete ID...          delete records (or those the filters pass); nothing else deletes
+  check                 check the library's database; "ok" when it is sound
+  stats                 how many records, reads, meters and tags, and the size on disk
+  import FILE           add the records of a library export (JSON), each once
+  backup FILE           a consistent copy of the library, also while the window writes to it
+
 Options:
   -o, --output FILE     the file to write (download); an existing file is replaced only
                         once the new one is complete
@@ -218,6 +333,16 @@ Options:
                      std::string(records::language_row(records::FIRST_LANGUAGE).code) + ", as the window starts)") +
            R"(  --simulate [FAMILY]   use a simulated meter of model family 1-6 (default 4) instead of USB
   -q, --quiet           no progress and no summary; failures are still reported
+  --library PATH        the library: an SQLite file, or postgresql://user@host/database
+                        (password from PGPASSWORD or ~/.pgpass); by default the user's own,
+                        ~/.local/share/Terovask/vantrollix/library.sqlite
+  --no-library          download: do not keep the read in the library
+  --meter SERIAL        library: only the records of this meter
+  --since DATE, --until DATE
+                        library: downloaded on or after / on or before (2026-03-01, or
+                        2026-03-01T09:30)
+  --name TEXT           library: TEXT in the record's name or note (any case)
+  --tag TAG             library: records with this tag (again for more tags: all of them)
   -h, --help            this text
   -V, --version         the program's version
 
@@ -225,7 +350,8 @@ Exit status:
   0  done                      3  the meter is not served (model, firmware, mode)
   1  wrong command line        4  talking to the meter failed
   2  no meter, or it is in     5  the file could not be written
-     use by another program  130  interrupted (Ctrl-C); no file is left behind
+     use by another program    6  the library could not be opened, written or read
+                             130  interrupted (Ctrl-C); no file is left behind
 )";
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The command line: a command (list, info, download) and its options, anywhere in any order.
+// The command line: a command (list, info, download, library) and its options, anywhere in any
+// order.
 #include "cli/commands.h"
 #include "export/file_format.h"
+#include "library/library.h"
 #include "records/language.h"
 
 #include <filesystem>
@@ -12,6 +14,9 @@
 
 namespace vx::cli {
 
+// What "library" does with the records kept in the measurement library.
+enum class LibraryAction { none, list, show, export_records, tag, remove, check, stats, import, backup };
+
 struct CliOptions {
     const CommandRow* command = nullptr;     // none given yet
     std::filesystem::path output;           // download: the file to write
@@ -21,6 +26,12 @@ struct CliOptions {
     bool metrics = false;                   // download: each spectrum's colour figures too (CSV, JSON)
     std::optional<int> simulate;            // the simulated meter of this family instead of USB
     bool quiet = false;
+    std::optional<std::string> library;     // --library: a file or a postgresql:// address
+    bool no_library = false;                // download: keep the read out of the library
+    LibraryAction library_action = LibraryAction::none;
+    std::vector<std::string> operands;      // library: record ids, a tag, a file
+    library::RecordFilter filter;           // library: --meter, --since, --until, --name, --tag
+    bool remove = false;                    // library tag: take the tag away
     bool help = false;
     bool version = false;
 };

@@ -10,6 +10,7 @@ namespace vx::cli {
 int run_list(const CommandContext& context);
 int run_info(const CommandContext& context);
 int run_download(const CommandContext& context);
+int run_library(const CommandContext& context);
 
 namespace {
 
@@ -18,8 +19,10 @@ constexpr std::array COMMANDS{
                &run_list},
     CommandRow{"info", "info", "identify the meter as the window does: family, firmware, mode, units", false,
                &run_info},
-    CommandRow{"download", "download -o FILE", "read every stored record and write them to FILE", true,
-               &run_download},
+    CommandRow{"download", "download -o FILE", "read every stored record and write them to FILE; the read is kept in "
+               "the measurement library too (unless --no-library)", true, &run_download},
+    CommandRow{"library", "library ACTION", "the records kept in the measurement library (the actions below)", false,
+               &run_library},
 };
 
 std::string names_of_commands()

@@ -1,9 +1,12 @@
-// vantrollix-cli download: the window's read (the same stages and failure texts), then the file.
-// Ctrl-C breaks the read off at the next block, or the writing at the next row, and no file is
-// left: an existing file of that name stays as it was.
+// vantrollix-cli download: the window's read (the same stages and failure texts), kept in the
+// measurement library, then the file. Ctrl-C breaks the read off at the next block, or the
+// writing at the next row, and no file is left: an existing file of that name stays as it was.
+// A read that failed or was broken off stores nothing; a library that fails costs the file
+// nothing (it is written all the same, and the exit status says the library failed).
 #include "cli/command_context.h"
 #include "cli/failure_report.h"
 #include "cli/interrupt_watch.h"
+#include "cli/library_access.h"
 #include "cli/meter_connection.h"
 #include "cli/progress_display.h"
 #include "colour/figure_json.h"
@@ -119,6 +122,27 @@ int run_download(const CommandContext& context)
     meter::MeterConnection meter(context.backend, context.tables.models);
     open_meter(meter);
     const records::Identification& found = identify(meter, context.options.language);
+    // The library is opened before the read, so that one that cannot be used is known at once;
+    // the read goes on into the file all the same.
+    std::unique_ptr<library::Library> library;
+    std::string library_problem;
+    library::StoreResult stored;
+    if (!context.options.no_library) {
+        try {
+            library = open_library(context.options, context.err);
+        } catch (const CliFailure& failure) {
+            library_problem = failure.what();
+        }
+    }
+    if (library) {
+        meter.keep_reads([&](const records::Identification& read_meter, const core::ReadResult& result) {
+            try {
+                with_library_failures(context.options, [&] { stored = store_read(*library, read_meter, result); });
+            } catch (const CliFailure& failure) {
+                library_problem = failure.what();
+            }
+        });
+    }
     if (context.options.spectrum || context.options.metrics) {
         refuse_without_spectrum(*found.family, found.mode);
     }
@@ -135,6 +159,13 @@ int run_download(const CommandContext& context)
                      context.options.output.string().c_str(),
                      std::string(exports::format_name(context.options.format)).c_str(),
                      context.options.spectrum ? ", spectra" : "");
+        if (library && library_problem.empty()) {
+            std::fprintf(context.err, "kept in the library %s: %d new records, %d already there\n",
+                         library->location().display().toStdString().c_str(), stored.added, stored.already);
+        }
+    }
+    if (!library_problem.empty()) {
+        throw CliFailure(EXIT_LIBRARY, library_problem);
     }
     return EXIT_DONE;
 }

@@ -9,6 +9,7 @@ enum ExitStatus : int {
     EXIT_REFUSED = 3,       // the meter is not one this program serves (model, firmware, mode)
     EXIT_COMMUNICATION = 4, // talking to the meter failed
     EXIT_NOT_WRITTEN = 5,   // the file could not be written
+    EXIT_LIBRARY = 6,       // the measurement library could not be opened, written or read
     EXIT_INTERRUPTED = 130, // Ctrl-C, as shells report a process ended by SIGINT
 };
 

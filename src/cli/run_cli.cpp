@@ -38,8 +38,12 @@ int run_command(const CliOptions& options, const MeterSources& sources)
         std::fprintf(stderr, "%s: warning: %s holds no units: values are written unrounded and units as (?)\n",
                      PROGRAM, (config::resource_dir() / "config" / "unitno").string().c_str());
     }
+    // The library's commands never reach a meter.
+    const bool meter = options.command->name != "library";
     const CommandContext context{options,
-                                 options.simulate ? sources.simulated(*options.simulate) : sources.usb(),
+                                 !meter                ? nullptr
+                                 : options.simulate    ? sources.simulated(*options.simulate)
+                                                       : sources.usb(),
                                  tables,
                                  stdout,
                                  stderr,

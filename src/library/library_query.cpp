@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace vx::library {
@@ -14,7 +15,22 @@ using records::Texts;
 
 constexpr std::size_t IDS_PER_STATEMENT = 500;
 
-constexpr const char* FROM = " FROM records r JOIN reads d ON d.id = r.read_id JOIN meters m ON m.id = r.meter_id";
+// The records, with their read and meter joined only where a filter or the order needs them:
+// a million records counted or listed in download order need neither.
+QString from(const RecordFilter& filter, std::optional<Sort> sort)
+{
+    const bool reads = filter.family || filter.since.isValid() || filter.until.isValid() ||
+                       (sort && (sort->key == SortKey::downloaded || sort->key == SortKey::family));
+    const bool meters = filter.serial_number || (sort && sort->key == SortKey::meter);
+    QString sql = QStringLiteral(" FROM records r");
+    if (reads) {
+        sql += QStringLiteral(" JOIN reads d ON d.id = r.read_id");
+    }
+    if (meters) {
+        sql += QStringLiteral(" JOIN meters m ON m.id = r.meter_id");
+    }
+    return sql;
+}
 
 // "%text%" for LIKE, with the user's own % and _ taken literally.
 QString contains_pattern(const std::string& text)
@@ -90,9 +106,14 @@ QString order_by(Sort sort)
         break;
     }
     const QLatin1String direction(sort.descending ? " DESC" : "");
-    // Ties keep the order the records were downloaded in.
-    return QStringLiteral(" ORDER BY ") + QLatin1String(column) + direction + QStringLiteral(", r.read_id") + direction +
-           QStringLiteral(", r.number") + direction + QStringLiteral(", r.id") + direction;
+    // Ties keep the order the records were downloaded in. In download order the reads' index
+    // and the records' (read, number) index give the order without sorting.
+    QString sql = QStringLiteral(" ORDER BY ") + QLatin1String(column) + direction;
+    if (sort.key == SortKey::downloaded) {
+        sql += QStringLiteral(", d.id") + direction;
+    }
+    return sql + QStringLiteral(", r.read_id") + direction + QStringLiteral(", r.number") + direction +
+           QStringLiteral(", r.id") + direction;
 }
 
 QString placeholders(std::size_t count)
@@ -148,7 +169,7 @@ std::unordered_map<std::int64_t, std::vector<std::string>> tags_of(Library::Impl
 std::int64_t Library::count(const RecordFilter& filter)
 {
     const Clause clause = where(filter);
-    QSqlQuery query = _impl->run(QStringLiteral("SELECT COUNT(*)") + QLatin1String(FROM) + clause.sql, clause.values,
+    QSqlQuery query = _impl->run(QStringLiteral("SELECT COUNT(*)") + from(filter, std::nullopt) + clause.sql, clause.values,
                                  &Texts::library_unreachable);
     return query.next() ? query.value(0).toLongLong() : 0;
 }
@@ -156,7 +177,7 @@ std::int64_t Library::count(const RecordFilter& filter)
 std::vector<std::int64_t> Library::record_ids(const RecordFilter& filter, Sort sort)
 {
     const Clause clause = where(filter);
-    QSqlQuery query = _impl->run(QStringLiteral("SELECT r.id") + QLatin1String(FROM) + clause.sql + order_by(sort),
+    QSqlQuery query = _impl->run(QStringLiteral("SELECT r.id") + from(filter, sort) + clause.sql + order_by(sort),
                                  clause.values, &Texts::library_unreachable);
     std::vector<std::int64_t> ids;
     while (query.next()) {
@@ -229,7 +250,7 @@ void Library::stream_records(const RecordFilter& filter, Sort sort,
         (void)_impl->read(read.id); // every read cached before the records stream
     }
     const Clause clause = where(filter);
-    QSqlQuery query = _impl->run(QLatin1String(RECORD_COLUMNS) + QLatin1String(FROM) +
+    QSqlQuery query = _impl->run(QLatin1String(RECORD_COLUMNS) + from(filter, sort) +
                                      QStringLiteral(" JOIN record_raw w ON w.record_id = r.id") + clause.sql +
                                      order_by(sort),
                                  clause.values, &Texts::library_unreachable);

@@ -160,7 +160,17 @@ void MeterConnection::adopt_read(const core::ReadResult& result)
 
 core::ReadWorker::Work MeterConnection::read_work(const records::FamilyProfile& family)
 {
-    return records::read_work(_device, family);
+    core::ReadWorker::Work work = records::read_work(_device, family);
+    if (!_keeper || !_meter)
+        return work;
+    // The meter as it was when the read started: it may be forgotten before the read ends.
+    return [work = std::move(work), keeper = _keeper, meter = *_meter](const core::ReadWorker::Cancelled& cancelled,
+                                                                        const core::ReadWorker::Report& report) {
+        core::ReadResult result = work(cancelled, report);
+        if (!cancelled())
+            keeper(meter, result);
+        return result;
+    };
 }
 
 records::RecordSet MeterConnection::read(const config::ProbeTable& probes, const core::ReadWorker::Cancelled& cancelled,
@@ -168,7 +178,11 @@ records::RecordSet MeterConnection::read(const config::ProbeTable& probes, const
 {
     if (!_meter)
         throw InitializationError(&Texts::mismatch, false);
-    return records::read_record_set(_device, *_meter, probes, cancelled, report);
+    const records::Identification meter = *_meter;
+    std::function<void(const core::ReadResult&)> kept;
+    if (_keeper)
+        kept = [this, &meter](const core::ReadResult& result) { _keeper(meter, result); };
+    return records::read_record_set(_device, meter, probes, cancelled, report, kept);
 }
 
 } // namespace vx::meter

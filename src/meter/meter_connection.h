@@ -14,6 +14,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,7 +52,14 @@ public:
     // A read brings the meter's unit numbers and mode as they are now.
     void adopt_read(const core::ReadResult& result);
 
-    // The read's work for the pool: the stages for `family`, on this connection's device.
+    // What happens with every read that succeeded and was not cancelled, on the thread that read
+    // it, before its result is handed on: the program keeps it in the measurement library. The
+    // keeper reports its own failures; a read never fails because of it.
+    using ReadKeeper = std::function<void(const records::Identification& meter, const core::ReadResult& result)>;
+    void keep_reads(ReadKeeper keeper) { _keeper = std::move(keeper); }
+
+    // The read's work for the pool: the stages for `family`, on this connection's device, then
+    // the keeper.
     core::ReadWorker::Work read_work(const records::FamilyProfile& family);
     // The whole read of the identified meter on the calling thread, as the window's read runs it.
     records::RecordSet read(const config::ProbeTable& probes, const core::ReadWorker::Cancelled& cancelled = {},
@@ -87,6 +96,7 @@ private:
     core::SpectralDevice _device;
     config::ModelTable _models;
     std::optional<records::Identification> _meter;
+    ReadKeeper _keeper;
 
     bool _busy = false;
     bool _ready = false;

@@ -69,7 +69,8 @@ LoadedRead load_read(const FamilyProfile* family, const core::ReadResult& result
 
 RecordSet read_record_set(core::SpectralDevice& device, const Identification& instrument,
                           const config::ProbeTable& probes, const core::ReadWorker::Cancelled& cancelled,
-                          const core::ReadWorker::Report& report)
+                          const core::ReadWorker::Report& report,
+                          const std::function<void(const core::ReadResult&)>& kept)
 {
     if (!instrument.family)
         throw InitializationError(&Texts::mismatch, false);
@@ -78,6 +79,8 @@ RecordSet read_record_set(core::SpectralDevice& device, const Identification& in
     const core::ReadResult result =
         read_work(device, *instrument.family)(cancelled ? cancelled : core::ReadWorker::Cancelled(never),
                                               report ? report : core::ReadWorker::Report(quiet));
+    if (kept && !(cancelled && cancelled()))
+        kept(result);
     ProbeNamer names(probes);
     LoadedRead loaded = load_read(instrument.family, result, names, instrument.identity);
     if (!loaded.failure)

@@ -12,6 +12,7 @@
 #include "records/texts.h"
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace vx::records {
@@ -43,9 +44,11 @@ LoadedRead load_read(const FamilyProfile* family, const core::ReadResult& result
 
 // The whole read on the calling thread (no window): the stages of the window's read, then
 // load_read. Failures are thrown as the window's read reports them (read_failure_text); a failed
-// load as InitializationError with its text, its cause nested.
+// load as InitializationError with its text, its cause nested. `kept` sees the read's result once
+// the read has succeeded and was not cancelled, before it is loaded (the library keeps it).
 RecordSet read_record_set(core::SpectralDevice& device, const Identification& instrument,
                           const config::ProbeTable& probes, const core::ReadWorker::Cancelled& cancelled = {},
-                          const core::ReadWorker::Report& report = {});
+                          const core::ReadWorker::Report& report = {},
+                          const std::function<void(const core::ReadResult&)>& kept = {});
 
 } // namespace vx::records

@@ -228,6 +228,27 @@ struct Texts {
     Text library_import_invalid;
     Text library_backup_unsupported;
     Text library_bad_tag;
+    Text library_serial_column;
+    Text library_downloaded_column;
+    Text library_window_title;
+    Text library_family_label;
+    Text library_all_families;
+    Text library_since_label;
+    Text library_until_label;
+    Text library_text_label;
+    Text library_tags_column;
+    Text library_note_column;
+    Text library_tag_hint;
+    Text library_word_hint;
+    Text library_export_button;
+    Text library_tag_button;
+    Text library_note_button;
+    Text library_check_button;
+    Text library_summary;
+    Text library_no_spectrum;
+    Text library_export_failed;
+    Text library_delete_question;
+    Text library_check_ok;
 };
 
 // Names one text whatever the language: &Texts::read_button.

@@ -1,9 +1,12 @@
 #include "ui/main_window.h"
 
+#include "ui/library_keeper.h"
+
 #include "comm/meter_locked_backend.h"
 #include "ui/config_load_report.h"
 #include "ui/dialogs.h"
 #include "ui/header_fit.h"
+#include "ui/library_keeper.h"
 #include "ui/records_model.h"
 #include "ui/records_page.h"
 #include "ui/remembered_choices.h"
@@ -109,6 +112,8 @@ MainWindow::MainWindow(std::shared_ptr<comm::HidBackend> backend, QWidget* paren
     root->addLayout(bar);
 
     _page = new RecordsPage(_meter, this);
+    // Every read that succeeds is kept in the measurement library as well.
+    _meter.keep_reads(library_keeper(_page));
     root->addWidget(_page, 1);
     for (const auto& error : _page->load_errors()) {
         _load_errors.push_back(error);

@@ -11,6 +11,7 @@
 #include "ui/ui_texts.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QPixmap>
 
 #include <memory>
@@ -26,6 +27,8 @@ class QTranslator;
 namespace vx::ui {
 
 class RecordsPage;
+
+class LibraryWindow;
 
 class MainWindow : public QDialog {
     Q_OBJECT
@@ -45,6 +48,9 @@ public:
     // The HID library's name and version, for the About box.
     void set_hid_library(const QString& text) { _hid_library = text; }
     void show_about();
+    // The measurement library's window (Ctrl+Shift+L); a library that cannot be opened is named
+    // in a box and the main window goes on.
+    void show_library();
     // One supervision step: initialize a present instrument that is not ready, forget an absent one.
     void poll();
     // The device-change callback: "removal" forgets the instrument at once, anything else
@@ -95,6 +101,7 @@ private:
     QTimer* _timer = nullptr;
     QTimer* _soon = nullptr; // the single extra polls: 300 ms after start, 100 ms after an arrival
     std::unique_ptr<platform::HidHotplug> _hotplug;
+    QPointer<LibraryWindow> _library_window;
 };
 
 } // namespace vx::ui

@@ -30,6 +30,8 @@ void MainWindow::_bind_keys()
     for (std::size_t i = 0; i < _language_buttons.size() && i < 9; ++i)
         press(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + static_cast<int>(i))), _language_buttons[i]);
     press(QKeySequence(Qt::Key_F1), _about);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), this), &QShortcut::activated, this,
+            &MainWindow::show_library);
 
     QTableView* table = _page->table();
     // Tab moves on to the next control instead of walking every cell.

@@ -1,0 +1,66 @@
+#include "ui/library_keeper.h"
+
+#include "library/library.h"
+#include "library/library_error.h"
+#include "ui/dialogs.h"
+#include "ui/records_page.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace vx::ui {
+namespace {
+
+// The box opens on the GUI thread from its event loop, over the page if it is still there.
+void tell(const QPointer<RecordsPage>& page, const library::LibraryError& error)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [page, message = error.message(), detail = error.detail()] {
+            if (page)
+                msg(page, page->language(),
+                    QString::fromStdString(library::LibraryError(message, detail).text(page->language())));
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+QString library_location()
+{
+    const QString chosen = QSettings().value(QStringLiteral("library/location")).toString();
+    if (!chosen.isEmpty())
+        return chosen;
+    // The program's own data folder: the window's is the one the command line uses too; the
+    // demo, named differently, keeps its made-up reads apart.
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/library.sqlite");
+}
+
+bool keeps_reads_in_library()
+{
+    return QSettings().value(QStringLiteral("library/keep_reads"), true).toBool();
+}
+
+meter::MeterConnection::ReadKeeper library_keeper(RecordsPage* page)
+{
+    return [shown_over = QPointer<RecordsPage>(page)](const records::Identification& meter,
+                                                      const core::ReadResult& result) {
+        if (!keeps_reads_in_library() || !meter.family)
+            return;
+        const library::MeterIdentity identity{meter.identity.serial_number, meter.identity.meter_number,
+                                              meter.family->ui_index, meter.identity.firmware};
+        try {
+            library::Library library(library::parse_location(library_location()));
+            library.store(library::read_to_store(identity, result.mode, result.unit_numbers, result.records,
+                                                 result.names, "vantrollix", VX_VERSION));
+        } catch (const library::LibraryError& error) {
+            tell(shown_over, error);
+        } catch (const std::exception& error) {
+            tell(shown_over, library::LibraryError(&records::Texts::library_write_failed, error.what()));
+        }
+    };
+}
+
+} // namespace vx::ui
