@@ -205,6 +205,63 @@ def million_rows():
             os.remove(target)
 
 
+def library_rows():
+    """The measurement library: a read stored beside sqlite3 inserting the same rows from a SQL
+    file, then a library of a million records opened, filtered and measured, and its CSV export
+    beside the same CSV written from records already in memory."""
+    tool = os.path.join(BUILD, "bench/library/bench_library")
+    if not os.path.exists(tool):
+        return
+    folder = os.path.join(SCRATCH, "library")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+
+    def fresh(name):
+        path = os.path.join(folder, name)
+        for suffix in ("", "-wal", "-shm"):
+            if os.path.exists(path + suffix):
+                os.remove(path + suffix)
+        return path
+
+    stores, peers = [], []
+    sql = os.path.join(folder, "rows.sql")
+    if run_once([tool, "sql", 10000, sql]) is not None:
+        for _ in range(3):
+            result = run_once([tool, "store", 10000, fresh("store.sqlite")])
+            if result is not None:
+                stores.append(result["store_ms"] / 1000)
+            peer_db = fresh("peer.sqlite")
+            start = time.monotonic()
+            with open(sql) as rows:
+                done = subprocess.run(["sqlite3", peer_db], stdin=rows, capture_output=True, timeout=RUN_TIMEOUT)
+            if done.returncode == 0:
+                peers.append(time.monotonic() - start)
+    median = lambda values: statistics.median(values) if values else None
+    row("library: store a read of 10,000 records (new library, process start included)", median(stores),
+        median(peers), "sqlite3 inserting the same rows from a SQL file", "s", "≤ 0.3", len(stores) or None)
+
+    million = fresh("million.sqlite")
+    filled = run_once([tool, "fill", 100, 10000, million])
+    row("library: bytes on disk per record at 1,000,000 records", get(filled, "bytes_per_record"),
+        2 * (196 + 8), "2 × (raw 196 bytes + name)", "B", "≤ 1 × peer")
+    opened = runs([tool, "open", million], most=3, budget=30)
+    row("library of 1,000,000 records: open, every id in order, first page of records", get(opened, "open_ms", 1e-3),
+        None, "", "s", "≤ 0.5", get(opened, "runs"))
+    filtered = runs([tool, "filter", million], most=3, budget=30)
+    for key, label in (("name_ms", "name"), ("tag_ms", "tag"), ("date_ms", "date")):
+        row("library of 1,000,000 records: filter by %s" % label, get(filtered, key), None, "", "ms", "≤ 100",
+            get(filtered, "runs"))
+
+    export_library = fresh("export.sqlite")
+    run_once([tool, "fill", 10, 10000, export_library])
+    csv = os.path.join(folder, "export.csv")
+    ours = runs([tool, "export", export_library, csv], most=3, budget=60)
+    peer = runs([tool, "export-memory", export_library, csv], most=3, budget=60)
+    row("library: 100,000 records to CSV as library export writes them", get(ours, "export_ms", 1e-3),
+        get(peer, "export_ms", 1e-3), "the same CSV from records in memory", "s", "≤ 2 × peer", get(ours, "runs"))
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     os.makedirs(SCRATCH, exist_ok=True)
     load_before = os.getloadavg()
@@ -256,6 +313,7 @@ def main():
 
     writer_rows()
     command_line_rows(host)
+    library_rows()
     host_rows()
     if os.environ.get("VX_BENCH_MILLION", "1") != "0":
         million_rows()

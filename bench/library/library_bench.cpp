@@ -4,7 +4,11 @@
 //   bench_library fill READS N LIBRARY     READS reads of N records each, then bytes per record
 //   bench_library open LIBRARY             open, ids in order, first page of records read
 //   bench_library filter LIBRARY           name, tag and date filters
+//   bench_library export LIBRARY FILE      every record to CSV as "library export" writes it
+//   bench_library export-memory LIBRARY FILE   the same CSV from records already in memory
+#include "export/save_sheet.h"
 #include "library/library.h"
+#include "library/library_sheet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -151,6 +155,36 @@ int filter(const char* path)
     return 0;
 }
 
+config::UnitCatalogue units()
+{
+    // The shipped catalogue, so that cells carry their units and decimals as in the program.
+    try {
+        return config::load_units();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+int export_csv(const char* path, const char* file, bool from_memory)
+{
+    library::Library library(at(path));
+    const config::UnitCatalogue catalogue = units();
+    const config::ProbeTable probes;
+    std::vector<library::StoredRecord> records;
+    QElapsedTimer timer;
+    if (from_memory) {
+        library.each_record({}, {}, [&](const library::StoredRecord& r) { records.push_back(r); });
+        timer.start();
+    } else {
+        timer.start();
+        library.each_record({}, {}, [&](const library::StoredRecord& r) { records.push_back(r); });
+    }
+    const records::Sheet sheet = library::library_sheet(records, {catalogue, probes}, records::Language::English);
+    exports::save_sheet(sheet, file, exports::FileFormat::csv);
+    std::printf("export_ms=%.1f records=%zu\n", ms(timer), records.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,6 +205,9 @@ int main(int argc, char** argv)
     }
     if (mode == "filter" && argc == 3) {
         return filter(argv[2]);
+    }
+    if ((mode == "export" || mode == "export-memory") && argc == 4) {
+        return export_csv(argv[2], argv[3], mode == "export-memory");
     }
     std::fprintf(stderr, "usage: bench_library store N LIBRARY | sql N FILE | fill READS N LIBRARY | open LIBRARY | "
                          "filter LIBRARY\n");
