@@ -6,10 +6,10 @@
 // Usage: bench_cli_xlsx [folder]     (default: the system's temporary folder)
 //        bench_cli_xlsx --one MODE FILE    (one measurement; used by the first form)
 #include "export/csv_writer.h"
-#include "export/shown_number.h"
+#include "export/number_format.h"
 #include "export/xls_sheet_writer.h"
 #include "export/xlsx_writer.h"
-#include "records/sheet.h"
+#include "records/record_table.h"
 
 #include <xlsxwriter.h>
 
@@ -28,39 +28,52 @@
 namespace {
 
 namespace fs = std::filesystem;
-using vx::records::Sheet;
-using vx::records::SheetCell;
+using vx::records::Cell;
+using vx::records::RecordTable;
+using vx::records::TableColumn;
 
 constexpr std::size_t ROWS = 65535;
 constexpr std::size_t COLUMNS = 34;
 
 // Cells as the records table has them: a name, then measurements with 0 to 3 decimals, the
-// no-flicker and no-value texts now and then.
-Sheet largest_sheet()
-{
-    Sheet sheet;
-    for (std::size_t c = 0; c < COLUMNS; ++c) {
-        sheet.header.push_back(c == 0 ? "名称" : "列" + std::to_string(c) + " (lx)");
-    }
-    sheet.rows.resize(ROWS);
-    for (std::size_t r = 0; r < ROWS; ++r) {
-        auto& row = sheet.rows[r];
-        row.reserve(COLUMNS);
-        row.push_back({"Test " + std::to_string(r + 1), std::nullopt, 0});
-        for (std::size_t c = 1; c < COLUMNS; ++c) {
-            if ((r + c) % 29 == 0) {
-                row.push_back({c % 2 ? "无频闪" : "----", std::nullopt, 0});
-                continue;
-            }
-            const int decimals = static_cast<int>(c % 4);
-            const double value = static_cast<double>((r * 2654435761u + c * 40503u) % 1000000) / 1000.0;
-            char text[64];
-            std::snprintf(text, sizeof text, "%.*f", decimals, value);
-            row.push_back({text, value, decimals});
+// no-flicker and no-value sentinels now and then; made when a writer asks, as the program's
+// tables make them.
+class LargestTable final : public RecordTable {
+public:
+    LargestTable() : RecordTable(vx::records::Language::Chinese, columns())
+    {
+        _names.reserve(ROWS);
+        for (std::size_t r = 0; r < ROWS; ++r) {
+            _names.push_back("Test " + std::to_string(r + 1));
         }
     }
-    return sheet;
-}
+    std::size_t rows() const override { return ROWS; }
+    Cell cell(std::size_t r, std::size_t c) const override
+    {
+        if (c == 0) {
+            return Cell::of_text(_names[r]);
+        }
+        if ((r + c) % 29 == 0) {
+            return Cell::of(vx::protocol::Value(c % 2 ? vx::protocol::Sentinel::NoFlash : vx::protocol::Sentinel::NoData));
+        }
+        return Cell::of_number(static_cast<double>((r * 2654435761u + c * 40503u) % 1000000) / 1000.0);
+    }
+
+private:
+    static std::vector<TableColumn> columns()
+    {
+        std::vector<TableColumn> columns(COLUMNS);
+        for (std::size_t c = 0; c < COLUMNS; ++c) {
+            columns[c].sheet_title = c == 0 ? "名称" : "列" + std::to_string(c) + " (lx)";
+            columns[c].title = columns[c].sheet_title;
+            if (c > 0) {
+                columns[c].decimals = static_cast<int>(c % 4);
+            }
+        }
+        return columns;
+    }
+    std::vector<std::string> _names;
+};
 
 long peak_rss_kib()
 {
@@ -79,7 +92,7 @@ void check(lxw_error error)
 
 // libxlsxwriter on its own: the same numbers and texts, number formats, bold header; no column
 // widths, no validation, straight to the file.
-void libxlsxwriter_alone(const Sheet& sheet, const fs::path& file, bool constant_memory)
+void libxlsxwriter_alone(const RecordTable& sheet, const fs::path& file, bool constant_memory)
 {
     lxw_workbook_options options{};
     options.constant_memory = constant_memory ? LXW_TRUE : LXW_FALSE;
@@ -93,18 +106,22 @@ void libxlsxwriter_alone(const Sheet& sheet, const fs::path& file, bool constant
         format_set_num_format(formats.back(), vx::exports::number_format(d, false).c_str());
     }
     worksheet_freeze_panes(ws, 1, 0);
-    for (std::size_t c = 0; c < sheet.header.size(); ++c) {
-        check(worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sheet.header[c].c_str(), bold));
+    const auto& columns = sheet.columns();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        check(worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), columns[c].sheet_title.c_str(), bold));
     }
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            const SheetCell& cell = sheet.rows[r][c];
+    std::string text;
+    for (std::size_t r = 0; r < sheet.rows(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const Cell cell = sheet.cell(r, c);
             const auto row = static_cast<lxw_row_t>(r + 1);
             const auto column = static_cast<lxw_col_t>(c);
-            if (const auto value = vx::exports::shown_number(cell)) {
-                check(worksheet_write_number(ws, row, column, *value, formats[static_cast<std::size_t>(cell.decimals)]));
+            if (const auto value = vx::records::cell_number(cell, columns[c])) {
+                check(worksheet_write_number(ws, row, column, *value, formats[static_cast<std::size_t>(*columns[c].decimals)]));
             } else {
-                check(worksheet_write_string(ws, row, column, cell.text.c_str(), nullptr));
+                text.clear();
+                vx::records::append_cell_text(text, cell, columns[c], sheet.language());
+                check(worksheet_write_string(ws, row, column, text.c_str(), nullptr));
             }
         }
     }
@@ -113,7 +130,7 @@ void libxlsxwriter_alone(const Sheet& sheet, const fs::path& file, bool constant
 
 int one(const std::string& mode, const fs::path& file)
 {
-    const Sheet sheet = largest_sheet();
+    const LargestTable sheet;
     const long before = peak_rss_kib();
     const auto start = std::chrono::steady_clock::now();
     if (mode == "ours-xlsx") {

@@ -12,7 +12,6 @@
 namespace vx::cli {
 namespace {
 
-using exports::FileFormat;
 
 class ArgumentReader {
 public:
@@ -170,7 +169,7 @@ std::string command_lines()
     return lines;
 }
 
-void check(const CliOptions& options, bool output_given, const std::optional<FileFormat>& format_given)
+void check(const CliOptions& options, bool output_given, const exports::ExportFormat* format_given)
 {
     if (options.help || options.version) {
         return;
@@ -208,7 +207,7 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
 {
     CliOptions options;
     bool output_given = false;
-    std::optional<FileFormat> format_given;
+    const exports::ExportFormat* format_given = nullptr;
     ArgumentReader reader(arguments);
     while (!reader.done()) {
         const std::string argument = reader.take();
@@ -235,9 +234,9 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
             output_given = true;
         } else if (option == "--format") {
             const std::string name = reader.value_of(option, attached);
-            format_given = exports::format_from_name(name);
+            format_given = exports::format_by_id(name);
             if (!format_given) {
-                throw UsageError("unknown format \"" + name + "\" (xls, xlsx, csv or json)");
+                throw UsageError("unknown format \"" + name + "\" (" + exports::format_ids_text() + ")");
             }
         } else if (option == "--language") {
             const std::string name = reader.value_of(option, attached);
@@ -286,14 +285,19 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
     // "download --help" asks for the text, not for a download: there is no file to name yet.
     if (options.command && (options.command->writes_file || options.library_action == LibraryAction::export_records) &&
         !options.help && !options.version) {
-        const auto format = format_given ? format_given : exports::format_from_suffix(options.output);
+        const exports::ExportFormat* format = format_given ? format_given : exports::format_by_suffix(options.output);
         if (!format) {
-            throw UsageError("cannot tell the format from \"" + options.output.string() +
-                             "\": name it .xls, .xlsx, .csv or .json, or give --format");
+            throw UsageError("cannot tell the format from \"" + options.output.string() + "\": name it " +
+                             exports::format_suffixes_text() + ", or give --format");
         }
-        options.format = *format;
-        if (options.metrics && options.format != FileFormat::csv && options.format != FileFormat::json) {
-            throw UsageError("--metrics goes with csv or json; the .xls and .xlsx tables keep their columns");
+        options.format = format;
+        if (options.metrics && !format->figures) {
+            throw UsageError("--metrics goes with " + exports::format_ids_text(exports::Listed::with_figures) + "; the other tables keep their columns");
+        }
+        const exports::Tables table = options.spectrum ? exports::Tables::spectrum : exports::Tables::records;
+        if (!format->writes(table)) {
+            throw UsageError(std::string(format->id) + " writes " + (options.spectrum ? "no spectral" : "only the spectral") +
+                             " table");
         }
     }
     return options;
@@ -301,7 +305,7 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
 
 std::string usage_text()
 {
-    return R"(Usage: vantrollix-cli [options] COMMAND
+    std::string text = R"(Usage: vantrollix-cli [options] COMMAND
 
 Reads a Vantrollix light meter over USB without a window.
 
@@ -322,9 +326,9 @@ Library actions (vantrollix-cli [--library PATH] library ACTION):
 Options:
   -o, --output FILE     the file to write (download); an existing file is replaced only
                         once the new one is complete
-  --format FORMAT       xls, xlsx, csv or json; by default the suffix of FILE decides
+  --format FORMAT       @FORMATS@; by default the suffix of FILE decides
   --spectrum            write the spectral table (400-700 nm) instead of the records table
-  --metrics             csv or json: add each spectrum's colour figures (x, y, u', v', CCT, Duv,
+  --metrics             @FIGURES@: add each spectrum's colour figures (x, y, u', v', CCT, Duv,
                         peak, blue/green/red photon shares, melanopic DER and EDI, Ra, R9);
                         figures marked with an approximate sign are estimates, because the
                         meter records 400-700 nm only
@@ -353,6 +357,10 @@ Exit status:
      use by another program    6  the library could not be opened, written or read
                              130  interrupted (Ctrl-C); no file is left behind
 )";
+    // The formats come from the list of formats, so a new one shows here by itself.
+    text.replace(text.find("@FORMATS@"), 9, exports::format_ids_text());
+    text.replace(text.find("@FIGURES@"), 9, exports::format_ids_text(exports::Listed::with_figures));
+    return text;
 }
 
 } // namespace vx::cli

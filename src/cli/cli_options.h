@@ -2,7 +2,7 @@
 // The command line: a command (list, info, download, library) and its options, anywhere in any
 // order.
 #include "cli/commands.h"
-#include "export/file_format.h"
+#include "export/formats.h"
 #include "library/library.h"
 #include "records/language.h"
 
@@ -20,10 +20,10 @@ enum class LibraryAction { none, list, show, export_records, tag, remove, check,
 struct CliOptions {
     const CommandRow* command = nullptr;     // none given yet
     std::filesystem::path output;           // download: the file to write
-    exports::FileFormat format = exports::FileFormat::xls;
+    const exports::ExportFormat* format = &exports::default_format();
     records::Language language = records::FIRST_LANGUAGE;
     bool spectrum = false;                  // download: the spectral table instead of the records
-    bool metrics = false;                   // download: each spectrum's colour figures too (CSV, JSON)
+    bool metrics = false;                   // download: each spectrum's colour figures too
     std::optional<int> simulate;            // the simulated meter of this family instead of USB
     bool quiet = false;
     std::optional<std::string> library;     // --library: a file or a postgresql:// address

@@ -9,18 +9,15 @@
 #include "cli/library_access.h"
 #include "cli/meter_connection.h"
 #include "cli/progress_display.h"
-#include "colour/figure_json.h"
-#include "colour/figure_sheet.h"
-#include "colour/record_figures.h"
+#include "colour/figure_table.h"
 #include "export/export_error.h"
-#include "export/records_json.h"
-#include "export/save_sheet.h"
 #include "records/identification.h"
 #include "records/read.h"
-#include "records/sheets.h"
+#include "records/record_tables.h"
 #include "records/texts.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace vx::cli {
@@ -57,19 +54,27 @@ records::RecordSet read(meter::MeterConnection& meter, const CommandContext& con
     }
 }
 
-// Each record's colour figures as the CSV's last columns, and the sentence on estimates as the
-// title of one more column.
-void append_figures(records::Sheet& sheet, const records::RecordSet& set, const CommandContext& context)
+// The records or the spectral table, with each spectrum's colour figures after it when asked,
+// and the sentence on estimates as the title of one more column.
+void write_table(const records::RecordSet& set, const CommandContext& context, const exports::WriteProgress& progress)
 {
-    std::vector<colour::SpectrumMetrics> metrics;
-    for (const records::Record& record : set.records) {
-        metrics.push_back(colour::record_metrics(set, record, context.tables.units));
+    const CliOptions& options = context.options;
+    const config::UnitCatalogue& units = context.tables.units;
+    std::unique_ptr<records::RecordTable> table;
+    if (options.spectrum) {
+        if (!set.records.empty()) {
+            records::spectrum_decimals(set.unit_numbers, units); // every point needs its decimals
+        }
+        table = std::make_unique<records::SpectrumTable>(set, units, options.language);
+    } else {
+        table = std::make_unique<records::RecordsTable>(set, units, options.language);
     }
-    colour::append_figure_columns(sheet, metrics, context.options.language);
-    sheet.header.emplace_back(records::text(&records::Texts::estimate_note, context.options.language));
-    for (auto& row : sheet.rows) {
-        row.push_back({});
+    if (!options.metrics) {
+        options.format->save(*table, options.output, progress);
+        return;
     }
+    const colour::FiguresTable figures(set, units, options.language, colour::FiguresTable::Note::with);
+    options.format->save(records::JoinedTable(*table, figures), options.output, progress);
 }
 
 void write(const records::RecordSet& set, const CommandContext& context)
@@ -81,25 +86,7 @@ void write(const records::RecordSet& set, const CommandContext& context)
         }
     };
     try {
-        if (options.format == exports::FileFormat::json) {
-            exports::RecordMembers figures;
-            if (options.metrics) {
-                figures = [&](const records::Record& record) {
-                    return colour::figure_json_member(colour::record_metrics(set, record, context.tables.units),
-                                                      options.language);
-                };
-            }
-            exports::write_records_json(set, context.tables.units, options.language,
-                                        options.spectrum ? exports::JsonTable::spectrum : exports::JsonTable::records,
-                                        options.output, stop_when_interrupted, figures);
-            return;
-        }
-        records::Sheet sheet = options.spectrum ? records::spectrum_sheet(set, context.tables.units, options.language)
-                                                : records::records_sheet(set, context.tables.units, options.language);
-        if (options.metrics) {
-            append_figures(sheet, set, context);
-        }
-        exports::save_sheet(sheet, options.output, options.format, stop_when_interrupted);
+        write_table(set, context, stop_when_interrupted);
     } catch (const exports::ExportError& failure) {
         if (InterruptWatch::requested()) {
             throw CliFailure(EXIT_INTERRUPTED, "interrupted; " + options.output.string() + " was not written");
@@ -157,7 +144,7 @@ int run_download(const CommandContext& context)
                      set.records.size(), set.identity.serial_number, set.family->ui_index,
                      records::firmware_text(set.identity.firmware).c_str(), read_seconds,
                      context.options.output.string().c_str(),
-                     std::string(exports::format_name(context.options.format)).c_str(),
+                     std::string(context.options.format->id).c_str(),
                      context.options.spectrum ? ", spectra" : "");
         if (library && library_problem.empty()) {
             std::fprintf(context.err, "kept in the library %s: %d new records, %d already there\n",

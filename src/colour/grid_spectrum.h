@@ -2,6 +2,7 @@
 // A spectrum as the colour figures use it: one value per 5 nm from 360 to 830 nm, on the grid
 // of the CIE tables.
 #include "colour/cie_tables.h"
+#include "records/spectrum.h"
 
 #include <array>
 #include <span>
@@ -10,10 +11,10 @@ namespace vx::colour {
 
 using GridSpectrum = std::array<double, cie::GRID_SIZE>;
 
-// The meter stores 31 values, 400..700 nm in 10 nm steps.
-inline constexpr std::size_t METER_POINTS = 31;
-inline constexpr double METER_FIRST_NM = 400.0;
-inline constexpr double METER_STEP_NM = 10.0;
+// The meter's grid, as the records know it.
+inline constexpr std::size_t METER_POINTS = records::METER_GRID.points;
+inline constexpr double METER_FIRST_NM = records::METER_GRID.first_nm;
+inline constexpr double METER_STEP_NM = records::METER_GRID.step_nm;
 
 // Rebuilds the meter's 31 values on the 5 nm grid: a natural cubic spline through the points
 // inside 400-700 nm, the end values held flat outside (a linear fill between the points errs by

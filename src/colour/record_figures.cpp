@@ -1,8 +1,8 @@
 #include "colour/record_figures.h"
 
 #include "records/columns.h"
+#include "records/record_tables.h"
 
-#include <limits>
 
 namespace vx::colour {
 
@@ -55,26 +55,14 @@ RecordReadings record_readings(const records::RecordSet& set, const records::Rec
     return out;
 }
 
-std::optional<std::vector<double>> record_spectrum(const records::RecordSet& set, const records::Record& record)
-{
-    const records::ModeProfile* profile = set.family ? set.family->find_mode(set.mode) : nullptr;
-    if (!profile || !profile->spectrum_slot)
-        return std::nullopt;
-    std::vector<double> values;
-    for (int j = 0; j < records::SPECTRUM_POINTS; ++j) {
-        const auto number = record.values.at(static_cast<std::size_t>(*profile->spectrum_slot + j)).number();
-        values.push_back(number.value_or(std::numeric_limits<double>::quiet_NaN()));
-    }
-    return values;
-}
-
 SpectrumMetrics record_metrics(const records::RecordSet& set, const records::Record& record,
                                const config::UnitCatalogue& units)
 {
-    const auto spectrum = record_spectrum(set, record);
+    const auto spectrum = records::spectrum_of(set, record);
     if (!spectrum)
         return {};
-    return spectrum_metrics(*spectrum, record_readings(set, record, units).illuminance_lx);
+    // A point holding a sentinel reads as not-a-number, so such a spectrum gets no figure.
+    return spectrum_metrics(spectrum->measured_values(), record_readings(set, record, units).illuminance_lx);
 }
 
 } // namespace vx::colour

@@ -24,12 +24,8 @@ inline constexpr double LUX_PER_FOOT_CANDLE = 10.763910416709722;
 RecordReadings record_readings(const records::RecordSet& set, const records::Record& record,
                                const config::UnitCatalogue& units);
 
-// The record's 31 spectral values, nothing when the set's mode has no spectrum. A slot holding
-// a sentinel (nothing measured) reads as not-a-number here, so the record gets no figure rather
-// than figures of a made-up zero.
-std::optional<std::vector<double>> record_spectrum(const records::RecordSet& set, const records::Record& record);
-
-// The figures of the record's spectrum, with the melanopic EDI from its illuminance.
+// The figures of the record's spectrum, with the melanopic EDI from its illuminance; none for a
+// spectrum that misses a point or has none.
 SpectrumMetrics record_metrics(const records::RecordSet& set, const records::Record& record,
                                const config::UnitCatalogue& units);
 

@@ -1,13 +1,14 @@
 #include "exchange/exported_spectrum.h"
 
 #include "records/columns.h"
-#include "records/sheets.h"
+#include "records/record_tables.h"
+#include "records/spectrum.h"
 
 namespace vx::exchange {
 
 std::vector<ExportedSpectrum> exported_spectra(const records::RecordSet& set, const config::UnitCatalogue& units)
 {
-    const config::Unit* unit = records::unit_for(records::SPECTRUM_UNIT_INDEX, set.unit_numbers, units);
+    const config::Unit* unit = records::unit_for(records::METER_GRID.first_unit_index, set.unit_numbers, units);
     if (!set.mode_profile().spectrum_slot)
         throw records::UnsupportedLayout(set.family->ui_index, set.mode);
     const bool irradiance = unit && unit->name == "mW/m²/nm";
@@ -21,7 +22,7 @@ std::vector<ExportedSpectrum> exported_spectra(const records::RecordSet& set, co
         spectrum.name = record.name;
         spectrum.quantity = irradiance ? SpectralQuantity::irradiance : SpectralQuantity::relative;
         spectrum.unit = unit ? unit->name : std::string();
-        spectrum.values = records::spectrum_values(set, record);
+        spectrum.values = records::spectrum_of(set, record)->shown_values(); // a sentinel point as 0
         out.push_back(std::move(spectrum));
     }
     return out;

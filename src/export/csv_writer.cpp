@@ -25,18 +25,18 @@ public:
 
     void start() { _pending.append(BYTE_ORDER_MARK); }
 
-    template <typename Cells, typename TextOf>
-    void line(const Cells& cells, TextOf text_of)
+    // One line of `count` fields, field i the text `text_of(i)` appends to the string given.
+    template <typename TextOf>
+    void line(std::size_t count, TextOf text_of)
     {
-        bool first = true;
-        for (const auto& cell : cells) {
-            if (!first) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) {
                 _pending.push_back(',');
             }
-            first = false;
-            const auto& text = text_of(cell);
-            require_utf8(text);
-            append_csv_field(_pending, text);
+            _field.clear();
+            text_of(_field, i);
+            require_utf8(_field);
+            append_csv_field(_pending, _field);
         }
         _pending.append(LINE_END);
         if (_pending.size() >= FLUSH_AT) {
@@ -53,26 +53,29 @@ public:
 private:
     xls::OutputFile& _file;
     std::string _pending;
+    std::string _field; // one cell's text, its room kept from cell to cell
 };
 
 } // namespace
 
-std::string csv_cell_text(const records::SheetCell& cell)
+void append_csv_cell_text(std::string& out, const records::Cell& cell, const records::TableColumn& column,
+                          records::Language language)
 {
     constexpr std::string_view FORMULA_STARTS = "=+-@\t\r";
-    const std::string& text = cell.text;
-    if (cell.number || text.empty() || FORMULA_STARTS.find(text.front()) == std::string_view::npos) {
-        return text;
+    const std::size_t start = out.size();
+    records::append_cell_text(out, cell, column, language);
+    // Numbers, sentinels ("----") and flags are the table's own texts; only a text the meter or
+    // the user gave can be a formula.
+    if (cell.kind != records::CellKind::text || out.size() == start ||
+        FORMULA_STARTS.find(out[start]) == std::string_view::npos) {
+        return;
     }
     double ignored = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ignored);
-    if (error == std::errc() && end == text.data() + text.size()) {
-        return text; // "-5", "-inf": a number as the table writes one, evaluated as itself
+    const auto [end, error] = std::from_chars(out.data() + start, out.data() + out.size(), ignored);
+    if (error == std::errc() && end == out.data() + out.size()) {
+        return; // "-5", "-inf": a text that reads as a number, evaluated as itself
     }
-    if (text == records::text(&records::Texts::no_value, records::Language::English)) {
-        return text; // the table's own mark for a slot without a value, "----"
-    }
-    return "'" + text;
+    out.insert(start, 1, '\'');
 }
 
 void append_csv_field(std::string& line, std::string_view text)
@@ -91,17 +94,21 @@ void append_csv_field(std::string& line, std::string_view text)
     line.push_back('"');
 }
 
-void write_csv(const records::Sheet& sheet, const std::filesystem::path& file, const WriteProgress& progress)
+void write_csv(const records::RecordTable& table, const std::filesystem::path& file, const WriteProgress& progress)
 {
     try {
         xls::replace_file(file, [&](xls::OutputFile& out) {
+            const auto& columns = table.columns();
             LineWriter writer(out);
             writer.start();
-            writer.line(sheet.header, [](const std::string& title) -> const std::string& { return title; });
-            for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-                writer.line(sheet.rows[r], [](const records::SheetCell& cell) { return csv_cell_text(cell); });
+            writer.line(columns.size(), [&](std::string& text, std::size_t c) { text += columns[c].sheet_title; });
+            const std::size_t rows = table.rows();
+            for (std::size_t r = 0; r < rows; ++r) {
+                writer.line(columns.size(), [&](std::string& text, std::size_t c) {
+                    append_csv_cell_text(text, table.cell(r, c), columns[c], table.language());
+                });
                 if (progress) {
-                    progress(r + 1, sheet.rows.size());
+                    progress(r + 1, rows);
                 }
             }
             writer.flush();

@@ -2,27 +2,28 @@
 
 #include "export/export_error.h"
 #include "export/text_width.h"
-#include "records/columns.h"
 #include "records/identification.h"
+#include "records/record_set.h"
 #include "records/texts.h"
-#include "records/value_text.h"
 #include "xls/output_file.h"
 #include "xls/replace_file.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace vx::exports {
 namespace {
 
-using records::Language;
-using records::Record;
+using records::Cell;
+using records::CellKind;
+using records::ColumnContent;
 using records::RecordSet;
+using records::TableColumn;
 
 constexpr std::size_t FLUSH_AT = 1 << 16;
 
@@ -39,6 +40,13 @@ std::string_view sentinel_name(protocol::Sentinel kind)
     return "unknown";
 }
 
+void append_sentinel(std::string& out, protocol::Sentinel kind)
+{
+    out += "null,\"sentinel\":\"";
+    out += sentinel_name(kind);
+    out += '"';
+}
+
 // The stored single-precision value in its shortest exact form, as a JSON number; JSON has no
 // not-a-number or infinity, so those become null with their name beside.
 void append_number(std::string& out, double widened)
@@ -49,149 +57,203 @@ void append_number(std::string& out, double widened)
         out += std::isnan(value) ? "\"nan\"" : (value > 0 ? "\"inf\"" : "\"-inf\"");
         return;
     }
+    if (value == 0 && std::signbit(value)) {
+        out += "-0.0"; // "-0" reads as the integer 0 in many readers; the table shows the sign
+        return;
+    }
     std::array<char, 32> buffer{};
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     out.append(buffer.data(), result.ptr);
 }
 
-void append_value(std::string& out, const protocol::Value& value)
+// A measured value: the stored number, or null with the sentinel's kind.
+void append_value(std::string& out, const Cell& cell)
 {
-    out += "\"value\":";
-    if (const auto number = value.number()) {
-        append_number(out, *number);
+    if (cell.kind == CellKind::sentinel) {
+        append_sentinel(out, cell.sentinel);
     } else {
-        out += "null,\"sentinel\":\"";
-        out += sentinel_name(*value.sentinel());
-        out += '"';
+        append_number(out, cell.number);
     }
 }
 
-void append_unit(std::string& out, const config::Unit* unit)
+void append_unit(std::string& out, const TableColumn& column)
 {
-    if (unit) {
-        out += "\"unit\":" + json_string(unit->name) + ",\"decimals\":" + std::to_string(unit->decimals);
-    } else {
-        out += "\"unit\":null,\"decimals\":null";
-    }
+    out += "\"unit\":";
+    out += column.unit ? json_string(*column.unit) : std::string("null");
+    out += ",\"decimals\":";
+    out += column.decimals ? std::to_string(*column.decimals) : std::string("null");
 }
 
 // The parts of a record's object that every record of the set shares (its identity, each
 // column's key, title and unit) are made once; per record only the values are written.
 class RecordWriter {
 public:
-    RecordWriter(const RecordSet& set, const config::UnitCatalogue& units, Language language, JsonTable table,
-                 const RecordMembers& more_members)
-        : _set(set), _table(table), _language(language), _more_members(more_members), _profile(set.mode_profile())
+    explicit RecordWriter(const records::RecordTable& table) : _table(table), _set(table.record_set())
     {
-        _identity = "{\"serial_number\":" + std::to_string(set.identity.serial_number) +
-                    ",\"meter_number\":" + std::to_string(set.identity.meter_number) +
-                    ",\"family\":" + std::to_string(set.family->ui_index) +
-                    ",\"firmware\":" + json_string(records::firmware_text(set.identity.firmware)) +
-                    ",\"mode\":" + std::to_string(set.mode) + ",\"number\":";
-        if (table == JsonTable::spectrum) {
-            if (_profile.spectrum_slot) {
-                for (int j = 0; j < records::SPECTRUM_POINTS; ++j) {
-                    std::string head = "{\"wavelength_nm\":" +
-                                       std::to_string(records::FIRST_WAVELENGTH + records::WAVELENGTH_STEP * j) + ",";
-                    append_unit(head, records::unit_for(records::SPECTRUM_UNIT_INDEX + j, set.unit_numbers, units));
-                    head += ",";
-                    _points.push_back({std::move(head), *_profile.spectrum_slot + j, std::nullopt, false});
-                }
-            }
-            return;
+        if (!_set || !_set->family) {
+            throw ExportError("only a table of records is written as JSON");
         }
-        for (const records::Column& column : _profile.layout) {
-            const std::string_view english = records::text(column.title, Language::English);
-            std::string head = json_string(json_key(english)) +
-                               ":{\"title\":" + json_string(records::text(column.title, language)) + ",";
-            if (set.family->probe_slot == column.slot) {
-                _columns.push_back({std::move(head), column.slot, std::nullopt, true});
-                continue;
-            }
-            const config::Unit* unit = records::unit_for(column.unit_index, set.unit_numbers, units);
-            append_unit(head, unit);
-            head += ",";
-            _columns.push_back(
-                {std::move(head), column.slot, unit ? std::optional<int>(unit->decimals) : std::nullopt, false});
+        _identity = "{\"serial_number\":" + std::to_string(_set->identity.serial_number) +
+                    ",\"meter_number\":" + std::to_string(_set->identity.meter_number) +
+                    ",\"family\":" + std::to_string(_set->family->ui_index) +
+                    ",\"firmware\":" + json_string(records::firmware_text(_set->identity.firmware)) +
+                    ",\"mode\":" + std::to_string(_set->mode) + ",\"number\":";
+        const auto& columns = table.columns();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            add_column(columns[c], c);
         }
     }
 
-    void append(std::string& out, const Record& record) const
+    void append(std::string& out, std::size_t row) const
     {
         out += _identity;
-        out += std::to_string(record.number);
-        if (_set.family->keeps_names()) {
-            out += ",\"name\":" + json_string(record.name);
+        out += std::to_string(_set->records.at(row).number);
+        if (_name) {
+            out += ",\"name\":";
+            out += json_string(_table.cell(row, *_name).text);
         }
-        if (_table == JsonTable::spectrum) {
-            append_spectrum(out, record);
-        } else {
-            append_values(out, record);
+        if (!_values.empty()) {
+            append_values(out, row);
         }
-        if (_more_members) {
-            out += ",";
-            out += _more_members(record);
+        if (!_points.empty()) {
+            append_spectrum(out, row);
+        }
+        if (!_figures.empty()) {
+            append_figures(out, row);
         }
         out += "}";
     }
 
 private:
-    struct Column {
+    struct Part {
         std::string head; // its key, title, and unit with its decimals
-        int slot;
-        std::optional<int> decimals;
-        bool probe;
+        std::size_t column;
+        std::string tail;
     };
 
-    void append_values(std::string& out, const Record& record) const
+    void add_column(const TableColumn& column, std::size_t c)
     {
+        switch (column.content) {
+        case ColumnContent::name:
+            _name = c;
+            return;
+        case ColumnContent::ordinal:
+            return; // the record's number goes with its identity
+        case ColumnContent::measure:
+        case ColumnContent::probe: {
+            const std::string_view title =
+                column.title_id ? records::text(column.title_id, _table.language()) : std::string_view(column.title);
+            std::string head = json_string(column.key) + ":{\"title\":" + json_string(title) + ",";
+            if (column.content == ColumnContent::measure) {
+                append_unit(head, column);
+                head += ",\"value\":";
+            }
+            _values.push_back({std::move(head), c, {}});
+            return;
+        }
+        case ColumnContent::point: {
+            std::string head = "{\"wavelength_nm\":" + std::to_string(column.wavelength_nm.value_or(0)) + ",";
+            append_unit(head, column);
+            head += ",\"value\":";
+            _points.push_back({std::move(head), c, {}});
+            return;
+        }
+        case ColumnContent::figure:
+            _figures.push_back({json_string(column.key) + ":{\"title\":" + json_string(column.title) + ",\"value\":", c,
+                                ",\"unit\":" + (column.unit ? json_string(*column.unit) : std::string("null")) +
+                                    ",\"decimals\":" + std::to_string(column.decimals.value_or(0)) +
+                                    ",\"estimate\":" + (column.estimate ? "true" : "false") + "}"});
+            return;
+        case ColumnContent::flag:
+            _narrow_lines = c;
+            return;
+        case ColumnContent::note:
+            _note = json_string(column.title);
+            return;
+        }
+    }
+
+    void append_values(std::string& out, std::size_t row) const
+    {
+        const auto& columns = _table.columns();
         out += ",\"values\":{";
         bool first = true;
-        for (const Column& column : _columns) {
+        for (const Part& part : _values) {
             if (!first) {
                 out += ",";
             }
             first = false;
-            out += column.head;
-            if (column.probe) {
-                out += "\"probe_key\":" + json_string(record.probe_key) + ",\"text\":" + json_string(record.probe_name) +
-                       "}";
-                continue;
+            out += part.head;
+            const TableColumn& column = columns[part.column];
+            const Cell cell = _table.cell(row, part.column);
+            if (column.content == ColumnContent::probe) {
+                out += "\"probe_key\":" + json_string(_set->records.at(row).probe_key);
+            } else {
+                append_value(out, cell);
             }
-            const protocol::Value& value = record.values.at(static_cast<std::size_t>(column.slot));
-            append_value(out, value);
-            out += ",\"text\":" + json_string(records::cell_text(value, column.decimals, _language)) + "}";
+            out += ",\"text\":" + json_string(records::cell_text(cell, column, _table.language())) + "}";
         }
         out += "}";
     }
 
-    void append_spectrum(std::string& out, const Record& record) const
+    void append_spectrum(std::string& out, std::size_t row) const
     {
-        if (!_profile.spectrum_slot) {
-            throw records::UnsupportedLayout(_set.family->ui_index, _set.mode);
-        }
         out += ",\"spectrum\":[";
         bool first = true;
-        for (const Column& point : _points) {
+        for (const Part& point : _points) {
             if (!first) {
                 out += ",";
             }
             first = false;
             out += point.head;
-            append_value(out, record.values.at(static_cast<std::size_t>(point.slot)));
+            append_value(out, _table.cell(row, point.column));
             out += "}";
         }
         out += "]";
     }
 
-    const RecordSet& _set;
-    JsonTable _table;
-    Language _language;
-    const RecordMembers& _more_members;
-    const records::ModeProfile& _profile;
+    // Each figure as the table shows it, which is a JSON number as it stands; null where the
+    // spectrum gives none, with the sentinel kind that kept it from having any.
+    void append_figures(std::string& out, std::size_t row) const
+    {
+        out += ",\"metrics\":{";
+        if (_note) {
+            out += "\"estimate_note\":" + *_note + ",";
+        }
+        if (_narrow_lines) {
+            out += "\"narrow_lines\":";
+            out += _table.cell(row, *_narrow_lines).flag ? "true," : "false,";
+        }
+        out += "\"figures\":{";
+        bool first = true;
+        for (const Part& figure : _figures) {
+            if (!first) {
+                out += ",";
+            }
+            first = false;
+            out += figure.head;
+            const Cell cell = _table.cell(row, figure.column);
+            if (cell.kind == CellKind::sentinel) {
+                append_sentinel(out, cell.sentinel);
+            } else if (cell.kind == CellKind::number && std::isfinite(cell.number)) {
+                out += records::cell_text(cell, _table.columns()[figure.column], _table.language());
+            } else {
+                out += "null";
+            }
+            out += figure.tail;
+        }
+        out += "}}";
+    }
+
+    const records::RecordTable& _table;
+    const RecordSet* _set;
     std::string _identity; // the object's opening up to the record's number
-    std::vector<Column> _columns;
-    std::vector<Column> _points;
+    std::optional<std::size_t> _name;
+    std::optional<std::size_t> _narrow_lines;
+    std::optional<std::string> _note;
+    std::vector<Part> _values;
+    std::vector<Part> _points;
+    std::vector<Part> _figures;
 };
 
 void flush(std::string& pending, xls::OutputFile& out)
@@ -201,22 +263,6 @@ void flush(std::string& pending, xls::OutputFile& out)
 }
 
 } // namespace
-
-std::string json_key(std::string_view english_title)
-{
-    std::string key;
-    for (char c : english_title) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        } else if (!key.empty() && key.back() != '_') {
-            key.push_back('_');
-        }
-    }
-    while (!key.empty() && key.back() == '_') {
-        key.pop_back();
-    }
-    return key;
-}
 
 std::string json_string(std::string_view text)
 {
@@ -239,22 +285,23 @@ std::string json_string(std::string_view text)
     return out + "\"";
 }
 
-void write_records_json(const RecordSet& set, const config::UnitCatalogue& units, Language language, JsonTable table,
-                        const std::filesystem::path& file, const WriteProgress& progress,
-                        const RecordMembers& more_members)
+
+void write_records_json(const records::RecordTable& table, const std::filesystem::path& file,
+                        const WriteProgress& progress)
 {
     try {
-        const RecordWriter writer(set, units, language, table, more_members);
+        const RecordWriter writer(table);
         xls::replace_file(file, [&](xls::OutputFile& out) {
             std::string pending = "[";
-            for (std::size_t i = 0; i < set.records.size(); ++i) {
+            const std::size_t rows = table.rows();
+            for (std::size_t i = 0; i < rows; ++i) {
                 pending += i == 0 ? "\n" : ",\n";
-                writer.append(pending, set.records[i]);
+                writer.append(pending, i);
                 if (pending.size() >= FLUSH_AT) {
                     flush(pending, out);
                 }
                 if (progress) {
-                    progress(i + 1, set.records.size());
+                    progress(i + 1, rows);
                 }
             }
             pending += "\n]\n";

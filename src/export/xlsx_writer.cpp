@@ -1,7 +1,7 @@
 #include "export/xlsx_writer.h"
 
 #include "export/export_error.h"
-#include "export/shown_number.h"
+#include "export/number_format.h"
 #include "export/text_width.h"
 #include "xls/output_file.h"
 #include "xls/replace_file.h"
@@ -37,15 +37,19 @@ struct WorkbookCloser {
 using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookCloser>;
 
 // Column widths in digit widths: the widest text of the column, header included, plus a margin.
-std::vector<double> column_widths(const records::Sheet& sheet)
+std::vector<double> column_widths(const records::RecordTable& table)
 {
-    std::vector<std::size_t> widest(sheet.header.size(), 0);
-    for (std::size_t c = 0; c < sheet.header.size(); ++c) {
-        widest[c] = text_width(sheet.header[c]);
+    const auto& columns = table.columns();
+    std::vector<std::size_t> widest(columns.size(), 0);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        widest[c] = text_width(columns[c].sheet_title);
     }
-    for (const auto& row : sheet.rows) {
-        for (std::size_t c = 0; c < row.size() && c < widest.size(); ++c) {
-            widest[c] = std::max(widest[c], text_width(row[c].text));
+    std::string text;
+    for (std::size_t r = 0; r < table.rows(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            text.clear();
+            records::append_cell_text(text, table.cell(r, c), columns[c], table.language());
+            widest[c] = std::max(widest[c], text_width(text));
         }
     }
     std::vector<double> widths;
@@ -80,24 +84,25 @@ public:
         format_set_bold(_bold);
     }
 
-    void write(const records::Sheet& sheet, const WriteProgress& progress)
+    void write(const records::RecordTable& table, const WriteProgress& progress)
     {
-        const std::vector<double> widths = column_widths(sheet);
+        const std::vector<double> widths = column_widths(table);
         for (std::size_t c = 0; c < widths.size(); ++c) {
             const auto column = static_cast<lxw_col_t>(c);
             check(worksheet_set_column(_worksheet, column, column, widths[c], nullptr), "column width");
         }
         worksheet_freeze_panes(_worksheet, 1, 0);
-        for (std::size_t c = 0; c < sheet.header.size(); ++c) {
-            write_text(0, c, sheet.header[c], _bold);
+        const auto& columns = table.columns();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            write_text(0, c, columns[c].sheet_title, _bold);
         }
-        for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-            const auto& row = sheet.rows[r];
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                write_cell(r + 1, c, row[c]);
+        const std::size_t rows = table.rows();
+        for (std::size_t r = 0; r < rows; ++r) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                write_cell(r + 1, c, table.cell(r, c), columns[c], table.language());
             }
             if (progress) {
-                progress(r + 1, sheet.rows.size());
+                progress(r + 1, rows);
             }
         }
     }
@@ -110,14 +115,19 @@ public:
     }
 
 private:
-    void write_cell(std::size_t row, std::size_t column, const records::SheetCell& cell)
+    // A measured number as the number its text reads, shown with its decimals; anything else
+    // as its text.
+    void write_cell(std::size_t row, std::size_t column, const records::Cell& cell, const records::TableColumn& shown,
+                    records::Language language)
     {
-        if (const auto value = shown_number(cell)) {
+        if (const auto value = records::cell_number(cell, shown)) {
             check(worksheet_write_number(_worksheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                         *value, number_style(cell.decimals, *value == 0 && std::signbit(*value))),
+                                         *value, number_style(*shown.decimals, *value == 0 && std::signbit(*value))),
                   "cannot write a number");
         } else {
-            write_text(row, column, cell.text, nullptr);
+            _text.clear();
+            records::append_cell_text(_text, cell, shown, language);
+            write_text(row, column, _text, nullptr);
         }
     }
 
@@ -152,15 +162,16 @@ private:
     lxw_worksheet* _worksheet = nullptr; // owned by the workbook, as are the formats
     lxw_format* _bold = nullptr;
     std::map<std::string, lxw_format*> _number_styles; // by format text
+    std::string _text; // one cell's text
 };
 
-void check_size(const records::Sheet& sheet)
+void check_size(const records::RecordTable& table)
 {
-    if (sheet.rows.size() + 1 > XLSX_MAX_ROWS) {
-        throw ExportError(std::to_string(sheet.rows.size()) + " rows do not fit in a sheet of " +
+    if (table.rows() + 1 > XLSX_MAX_ROWS) {
+        throw ExportError(std::to_string(table.rows()) + " rows do not fit in a sheet of " +
                           std::to_string(XLSX_MAX_ROWS) + " rows");
     }
-    if (sheet.header.size() > XLSX_MAX_COLUMNS) {
+    if (table.column_count() > XLSX_MAX_COLUMNS) {
         throw ExportError("too many columns for a sheet");
     }
 }
@@ -200,20 +211,20 @@ std::string xlsx_text(std::string_view text)
     return out;
 }
 
-void write_xlsx(const records::Sheet& sheet, const fs::path& file, const WriteProgress& progress)
+void write_xlsx(const records::RecordTable& table, const fs::path& file, const WriteProgress& progress)
 {
     try {
-        check_size(sheet);
+        check_size(table);
         // Written straight into the save's temporary beside the target, like every other format,
         // so a kill leaves nothing behind and no shared folder is needed. libxlsxwriter's own
         // scratch files (removed from their folder as soon as they are made) go beside the
         // target too: where the workbook fits, so do they.
-        const std::size_t rows = sheet.rows.size();
+        const std::size_t rows = table.rows();
         xls::replace_file(
             file,
             [&](xls::OutputFile& out) {
                 XlsxBuilder builder(reopen_name(out), file.parent_path());
-                builder.write(sheet, progress);
+                builder.write(table, progress);
                 builder.finish();
             },
             xls::Temporary::unnamed, [&] {

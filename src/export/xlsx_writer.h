@@ -3,7 +3,7 @@
 // frozen, measured numbers as numbers shown with their unit's decimals, everything else as
 // text, columns as wide as their texts.
 #include "export/write_progress.h"
-#include "records/sheet.h"
+#include "records/record_table.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -24,6 +24,6 @@ std::string xlsx_text(std::string_view text);
 // Replaces `file` only once the workbook is complete; throws ExportError and leaves `file` as it
 // was on any failure (too many rows, a text that is not UTF-8 or longer than a cell holds, a
 // folder that cannot be written, a throw from `progress`).
-void write_xlsx(const records::Sheet& sheet, const std::filesystem::path& file, const WriteProgress& progress = {});
+void write_xlsx(const records::RecordTable& table, const std::filesystem::path& file, const WriteProgress& progress = {});
 
 } // namespace vx::exports

@@ -27,7 +27,7 @@ using Layout = std::span<const Column>;
 struct ModeProfile {
     int mode;
     Layout layout;
-    std::optional<int> spectrum_slot; // first of the 31 spectral slots; none without a spectrum
+    std::optional<int> spectrum_slot; // first slot of the spectrum (records/spectrum.h); none without one
 };
 
 struct FamilyProfile {
@@ -45,13 +45,6 @@ struct FamilyProfile {
     // Whether the spectral dialog serves this family.
     bool has_spectrum() const;
 };
-
-// Spectra: 31 values from 400 nm in 10 nm steps; their decimals always come from the units at
-// positions 15-45, whichever slot the spectrum starts at.
-inline constexpr int SPECTRUM_POINTS = 31;
-inline constexpr int FIRST_WAVELENGTH = 400;
-inline constexpr int WAVELENGTH_STEP = 10;
-inline constexpr int SPECTRUM_UNIT_INDEX = 15;
 
 // The profile of family `ui_index`, or nullptr (0 is "no instrument"; others are unknown).
 const FamilyProfile* find_family(int ui_index);

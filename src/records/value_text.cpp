@@ -74,12 +74,26 @@ std::string shortest_value_text(double value)
     return std::string(buffer, end);
 }
 
+double shown_value(double value, int decimals)
+{
+    // The decimal the table shows is the exact ties-to-even rounding of the binary value; the
+    // double nearest to it is what a reader of that text gets.
+    const std::string shown = value_text(value, decimals);
+    double read = 0;
+    std::from_chars(shown.data(), shown.data() + shown.size(), read, std::chars_format::fixed);
+    return read;
+}
+
+std::string_view sentinel_text(protocol::Sentinel kind, Language language)
+{
+    return text(kind == protocol::Sentinel::NoFlash ? &Texts::no_flicker : &Texts::no_value, language);
+}
+
 std::string cell_text(const protocol::Value& value, std::optional<int> decimals, Language language)
 {
     if (const auto number = value.number())
         return decimals ? value_text(*number, *decimals) : shortest_value_text(*number);
-    const TextId words = *value.sentinel() == protocol::Sentinel::NoFlash ? &Texts::no_flicker : &Texts::no_value;
-    return std::string(text(words, language));
+    return std::string(sentinel_text(*value.sentinel(), language));
 }
 
 } // namespace vx::records

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vx::records {
 
@@ -21,6 +22,13 @@ void append_value_text(std::string& out, double value, int decimals);
 
 // The shortest text that reads back as exactly `value` (for a number whose unit is unknown).
 std::string shortest_value_text(double value);
+
+// The number `value_text(value, decimals)` reads as: the double nearest to the shown decimal,
+// for files that keep a number as the table shows it. `value` must be finite.
+double shown_value(double value, int decimals);
+
+// A sentinel in the words of `language`: "无频闪"/"No" for no flicker, "----" for the others.
+std::string_view sentinel_text(protocol::Sentinel kind, Language language);
 
 // The text of one cell: a sentinel in `language` ("无频闪"/"No" for no flicker, "----" for the
 // others); a number with `decimals`, or in its shortest exact form when the unit is unknown.

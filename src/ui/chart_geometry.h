@@ -13,7 +13,7 @@ namespace vx::ui::chart {
 
 inline constexpr double MIN_SCALE_MAXIMUM = 0.0012; // an all-zero spectrum still gets a scale
 inline constexpr double HEADROOM = 1.2;             // the largest value sits at 5/6 of the height
-inline constexpr int WAVELENGTH_STEPS = 30;         // 400..700 nm in 10 nm steps
+inline constexpr int WAVELENGTH_STEPS = records::METER_GRID.points - 1; // one per step of the meter's grid
 
 // The plot area: 20 % margins on every side of a widget of `width` x `height`.
 QRectF plot_rect(double width, double height);

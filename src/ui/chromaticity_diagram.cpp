@@ -1,6 +1,6 @@
 #include "ui/chromaticity_diagram.h"
 
-#include "colour/figure_sheet.h"
+#include "colour/figure_table.h"
 #include "colour/spectrum_metrics.h"
 #include "ui/ui_texts.h"
 #include "ui/diagram_geometry.h"

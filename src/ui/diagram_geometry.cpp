@@ -74,7 +74,7 @@ std::vector<Mark> marks_of(const SpectrumCurves& curves)
 {
     std::vector<Mark> marks;
     for (std::size_t i = 0; i < curves.size(); ++i) {
-        if (!chart::is_shown(curves[i]))
+        if (!chart::is_shown(curves[i]) || !curves[i].has_figures())
             continue;
         if (const auto xy = curves[i].xy.of(curves[i].values))
             marks.push_back({*xy, chart::curve_colour(static_cast<int>(i))});

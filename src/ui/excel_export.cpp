@@ -1,6 +1,5 @@
 #include "ui/excel_export.h"
 
-#include "export/save_sheet.h"
 #include "ui/dialogs.h"
 #include "ui/progress_pace.h"
 
@@ -12,10 +11,6 @@
 
 namespace vx::ui {
 namespace {
-const QString XLS_FILTER = QStringLiteral("Excel(*.xls)");
-const QString XLSX_FILTER = QStringLiteral("Excel workbook (*.xlsx)");
-const QString CSV_FILTER = QStringLiteral("CSV (*.csv)");
-
 std::filesystem::path to_path(const QString& file_name)
 {
 #ifdef _WIN32
@@ -86,10 +81,10 @@ ExcelExport::Attempt ExcelExport::attempt()
     QString chosen_filter;
     const QString chosen = dialogs().save_file(
         _parent, qtext(&Texts::export_caption, _language),
-        proposed_file_name(_now()), export_filters(), &chosen_filter);
+        proposed_file_name(_now()), qstring(exports::dialog_filters()), &chosen_filter);
     if (chosen.isEmpty())
         return Attempt::Failed;
-    const exports::FileFormat format = format_of_filter(chosen_filter);
+    const exports::ExportFormat& format = exports::format_by_filter(chosen_filter.toStdString());
     if (!write_workbook(with_suffix(chosen, format), format))
         return Attempt::Failed;
     _source.clear();
@@ -97,11 +92,16 @@ ExcelExport::Attempt ExcelExport::attempt()
     return Attempt::Saved;
 }
 
-bool ExcelExport::write_workbook(const QString& file_name, exports::FileFormat format)
+bool ExcelExport::write_workbook(const QString& file_name, const exports::ExportFormat& format)
 {
     // Taken in one piece before the progress dialog lets events through, so the file holds the
     // table as it was when the user chose the name.
-    const records::Sheet table = _source.sheet();
+    TableSnapshot table;
+    try {
+        table = _source.table();
+    } catch (...) {
+        return false;
+    }
     auto progress = export_progress(_parent, _language, _source.progress_maximum());
     // Each value change runs the event loop, which lets the window repaint; a few per second
     // are enough, and the last row's value always shows.
@@ -111,7 +111,7 @@ bool ExcelExport::write_workbook(const QString& file_name, exports::FileFormat f
             set_progress_value(*progress, static_cast<int>(rows_written) - 1 + _source.progress_offset);
     };
     try {
-        exports::save_sheet(table, to_path(file_name), format, shown);
+        format.save(*table.table, to_path(file_name), shown);
     } catch (...) { // any failure of the writer or the file: the table stays as it is
         progress->close();
         return false;
@@ -120,23 +120,9 @@ bool ExcelExport::write_workbook(const QString& file_name, exports::FileFormat f
     return true;
 }
 
-QString export_filters()
+QString with_suffix(const QString& name, const exports::ExportFormat& format)
 {
-    return XLS_FILTER + QStringLiteral(";;") + XLSX_FILTER + QStringLiteral(";;") + CSV_FILTER;
-}
-
-exports::FileFormat format_of_filter(const QString& filter)
-{
-    if (filter == XLSX_FILTER)
-        return exports::FileFormat::xlsx;
-    if (filter == CSV_FILTER)
-        return exports::FileFormat::csv;
-    return exports::FileFormat::xls;
-}
-
-QString with_suffix(const QString& name, exports::FileFormat format)
-{
-    const QString suffix = QLatin1Char('.') + QString::fromLatin1(exports::format_name(format));
+    const QString suffix = qstring(format.suffixes[0]);
     return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
 }
 

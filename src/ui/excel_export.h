@@ -4,8 +4,8 @@
 // workbook with one sheet "Sheet1" of text cells unless the user chose .xlsx or CSV), the success
 // message, and the question to try again after a failure.
 // Every path through a table with rows ends with the rows handed to the file or dropped.
-#include "export/file_format.h"
-#include "records/sheet.h"
+#include "export/formats.h"
+#include "records/record_table.h"
 #include "ui/ui_texts.h"
 
 #include <QDateTime>
@@ -13,17 +13,24 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QWidget;
 
 namespace vx::ui {
 
+// A table with the data it views: a file is written from it while the window goes on.
+struct TableSnapshot {
+    std::shared_ptr<const void> data;
+    std::unique_ptr<records::RecordTable> table;
+};
+
 // What an export writes, and what emptying the table means for its owner. Read afresh at every
 // attempt, since the owner's rows may change while a dialog is open.
 struct ExportSource {
     std::function<bool()> has_rows;                  // false: nothing to export
-    std::function<records::Sheet()> sheet;           // header in sheet row 0, rows from row 1
+    std::function<TableSnapshot()> table;            // header in sheet row 0, rows from row 1
     std::function<int()> progress_maximum;
     int progress_offset = 0;                         // progress value after data row i is i + offset
     std::function<void()> clear;                     // empties the table
@@ -44,7 +51,7 @@ private:
     enum class Attempt { Nothing, Saved, Failed };
     Attempt attempt();
     bool retry_wanted() const;
-    bool write_workbook(const QString& file_name, exports::FileFormat format);
+    bool write_workbook(const QString& file_name, const exports::ExportFormat& format);
 
     QWidget* _parent;
     Language _language;
@@ -52,12 +59,8 @@ private:
     ExportSource _source;
 };
 
-// The save dialog's file kinds, ";;" between them: "Excel(*.xls)" first, the one chosen at the start.
-QString export_filters();
-// The file kind a filter of export_filters() names; .xls for any other.
-exports::FileFormat format_of_filter(const QString& filter);
-// `name` with the kind's suffix appended unless it already ends so, in any letter case.
-QString with_suffix(const QString& name, exports::FileFormat format);
+// `name` with the kind's first suffix appended unless it already ends so, in any letter case.
+QString with_suffix(const QString& name, const exports::ExportFormat& format);
 
 // "Data" and the local date and time as 14 digits, year first: Data20240131235959.
 QString proposed_file_name(const QDateTime& now);

@@ -1,7 +1,5 @@
 #include "ui/records_model.h"
 
-#include "records/columns.h"
-#include "records/sheets.h"
 #include "ui/button_delegate.h"
 
 #include <iterator>
@@ -11,6 +9,7 @@ namespace vx::ui {
 RecordsModel::RecordsModel(config::UnitCatalogue units, QObject* parent)
     : QAbstractTableModel(parent), _units(std::move(units))
 {
+    read_table();
 }
 
 int RecordsModel::rowCount(const QModelIndex& parent) const
@@ -28,13 +27,18 @@ int RecordsModel::name_column() const
     return _set.family && _set.family->keeps_names() ? 0 : -1;
 }
 
-records::SheetCell RecordsModel::cell(const records::Record& record, int column) const
+void RecordsModel::read_table()
 {
-    // A column the rows' layout does not have (the instrument was identified anew in another
-    // mode) stays empty, as a cell never filled.
-    if (!_set.family || !_set.family->find_mode(_set.mode) || column >= records::record_columns(_set))
-        return {};
-    return records::record_cell(_set, record, column, _units, _language);
+    try {
+        _table = std::make_unique<records::RecordsTable>(_set, _units, _language);
+    } catch (const records::UnsupportedLayout&) {
+        _table.reset(); // no instrument, or a mode without a layout: every cell stays empty
+    }
+}
+
+std::unique_ptr<records::RecordTable> RecordsModel::table_of(const records::RecordSet& set) const
+{
+    return std::make_unique<records::RecordsTable>(set, _units, _language);
 }
 
 QVariant RecordsModel::data(const QModelIndex& index, int role) const
@@ -48,7 +52,11 @@ QVariant RecordsModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         if (operation)
             return qtext(&Texts::delete_button, _language);
-        return qstring(cell(_set.records[static_cast<std::size_t>(index.row())], index.column()).text);
+        // A column the rows' layout does not have (the instrument was identified anew in another
+        // mode) stays empty, as a cell never filled.
+        if (!_table || static_cast<std::size_t>(index.column()) >= _table->column_count())
+            return QString();
+        return qstring(_table->text(static_cast<std::size_t>(index.row()), static_cast<std::size_t>(index.column())));
     case Qt::TextAlignmentRole:
         // Names are left as the toolkit aligns them; measured values are centred.
         if (operation || index.column() == name_column())
@@ -101,6 +109,7 @@ void RecordsModel::set_headers(const QStringList& headers)
 void RecordsModel::set_language(Language language)
 {
     _language = language;
+    read_table();
     // Only what is drawn from the language changes: no-flicker cells and the delete buttons.
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole, Qt::AccessibleTextRole});
@@ -109,6 +118,7 @@ void RecordsModel::set_language(Language language)
 void RecordsModel::set_units(config::UnitCatalogue units)
 {
     _units = std::move(units);
+    read_table();
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -119,6 +129,7 @@ void RecordsModel::set_context(const records::FamilyProfile* family, const proto
     _set.family = family;
     _set.unit_numbers = unit_numbers;
     _set.mode = mode;
+    read_table();
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -153,22 +164,6 @@ void RecordsModel::clear()
     _set.records.clear();
     _set.records.shrink_to_fit();
     endResetModel();
-}
-
-records::Sheet RecordsModel::sheet() const
-{
-    records::Sheet sheet;
-    const int columns = std::max(0, operation_column());
-    for (int column = 0; column < columns; ++column)
-        sheet.header.push_back(records::flattened_header(_headers[column].toStdString()));
-    sheet.rows.reserve(_set.records.size());
-    for (const records::Record& record : _set.records) {
-        std::vector<records::SheetCell>& row = sheet.rows.emplace_back();
-        row.reserve(static_cast<std::size_t>(columns));
-        for (int column = 0; column < columns; ++column)
-            row.push_back(cell(record, column));
-    }
-    return sheet;
 }
 
 } // namespace vx::ui

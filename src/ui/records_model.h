@@ -5,12 +5,13 @@
 // what it is. The last column holds each row's delete button ("删除"/"Delete").
 #include "config/tables.h"
 #include "records/record_set.h"
-#include "records/sheet.h"
+#include "records/record_tables.h"
 #include "ui/ui_texts.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 namespace vx::ui {
@@ -48,17 +49,19 @@ public:
     int operation_column() const { return static_cast<int>(_headers.size()) - 1; }
     // The name column, or -1 for a family without names.
     int name_column() const;
-    // The table as the export writes it: the titles but the operation column's, on one line each,
-    // and every row's cells under them.
-    records::Sheet sheet() const;
+    // The records table the rows show (every column but the operation column), over `set`: the
+    // page's own records, or a copy of them that a file is written from. Throws
+    // records::UnsupportedLayout when the set has no layout.
+    std::unique_ptr<records::RecordTable> table_of(const records::RecordSet& set) const;
 
 private:
-    records::SheetCell cell(const records::Record& record, int column) const;
+    void read_table(); // after a change of what the cells are read by
 
     records::RecordSet _set;
     config::UnitCatalogue _units;
     Language _language = records::FIRST_LANGUAGE;
     QStringList _headers;
+    std::unique_ptr<records::RecordsTable> _table; // over _set; none while it has no layout
 };
 
 } // namespace vx::ui

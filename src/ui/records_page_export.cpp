@@ -10,7 +10,11 @@ ExportSource page_source(RecordsModel* model)
 {
     ExportSource source;
     source.has_rows = [model] { return model->rowCount() > 0; };
-    source.sheet = [model] { return model->sheet(); };
+    source.table = [model] {
+        auto copy = std::make_shared<const records::RecordSet>(model->record_set());
+        auto table = model->table_of(*copy);
+        return TableSnapshot{std::move(copy), std::move(table)};
+    };
     source.progress_maximum = [model] { return model->rowCount(); };
     source.progress_offset = 0;
     source.clear = [model] { model->clear(); };

@@ -14,6 +14,7 @@ const QColor GRID_COLOUR(128, 128, 128);
 const QColor REFERENCE_COLOUR(40, 40, 40);
 constexpr int HORIZONTAL_GRID_LINES = 12; // the bottom edge is the x axis
 constexpr int WAVELENGTH_LABEL_WIDTH = 50;
+constexpr int WAVELENGTH_LABEL_STEP = 50; // nm
 constexpr int Y_LABEL_HEIGHT = 20;
 constexpr int Y_TITLE_HEIGHT = 30;
 } // namespace
@@ -55,8 +56,9 @@ void SpectrumChart::paintEvent(QPaintEvent* event)
     painter.drawLine(QPointF(left, bottom), QPointF(right, bottom));
     painter.drawLine(QPointF(left, top), QPointF(left, bottom));
 
-    for (int nm = 400; nm <= 700; nm += 50) {
-        const QRectF box(left + cw * (nm - 400) / 300 - WAVELENGTH_LABEL_WIDTH / 2.0, bottom,
+    constexpr records::SpectralGrid grid = records::METER_GRID;
+    for (int nm = grid.first_nm; nm <= grid.last_nm(); nm += WAVELENGTH_LABEL_STEP) {
+        const QRectF box(left + cw * (nm - grid.first_nm) / (grid.last_nm() - grid.first_nm) - WAVELENGTH_LABEL_WIDTH / 2.0, bottom,
                          WAVELENGTH_LABEL_WIDTH, 0.1 * h);
         painter.drawText(box, Qt::AlignCenter, QString::number(nm));
     }

@@ -55,8 +55,14 @@ void SpectrumColourView::show_curves_with(const SpectrumCurves& curves, const Re
         if (!chart::is_shown(curves[i]))
             continue;
         const CurveRecord record = record_of(i);
-        known.push_back(figures_of(curves[i].values, record.illuminance_lx));
-        columns.push_back({record.title, known.back().metrics, record.meter_cct_k, record.meter_ra});
+        // A spectrum that misses a point has no figures (and no mark on the diagram).
+        colour::FigureRow figures{{}, curves[i].missing.empty() ? std::nullopt
+                                                                : std::optional(curves[i].missing.front().kind)};
+        if (curves[i].has_figures()) {
+            known.push_back(figures_of(curves[i].values, record.illuminance_lx));
+            figures.metrics = known.back().metrics;
+        }
+        columns.push_back({record.title, std::move(figures), record.meter_cct_k, record.meter_ra});
     }
     _known = std::move(known);
     _figures->set_columns(std::move(columns));

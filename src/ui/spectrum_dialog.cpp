@@ -2,7 +2,7 @@
 
 #include "records/read.h"
 #include "records/record_set.h"
-#include "records/sheets.h"
+#include "records/record_tables.h"
 #include "ui/button_delegate.h"
 #include "ui/chromaticity_diagram.h"
 #include "ui/dialogs.h"
@@ -26,7 +26,6 @@
 
 namespace vx::ui {
 namespace {
-using records::SPECTRUM_POINTS;
 // Number and name stay in view at the left, curve switch and delete button at the right.
 constexpr int TRAILING_COLUMNS = 2;
 constexpr int TABLE_POINT_SIZE = 10;
@@ -259,9 +258,12 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
     std::vector<SpectrumCurve> curves;
     curves.reserve(loaded.set.records.size());
     try {
-        for (const records::Record& record : loaded.set.records)
-            curves.push_back(SpectrumCurve{records::spectrum_values(loaded.set, record), true, qstring(record.name), 0,
-                                           colour::record_readings(loaded.set, record, _units)});
+        for (const records::Record& record : loaded.set.records) {
+            const std::optional<records::Spectrum> spectrum = records::spectrum_of(loaded.set, record);
+            if (!spectrum)
+                throw records::UnsupportedLayout(_family.ui_index, _mode);
+            curves.push_back(curve_of(*spectrum, qstring(record.name), colour::record_readings(loaded.set, record, _units)));
+        }
     } catch (const std::exception&) {
         failure = &Texts::data_failure; // the curves before the failing record stay
     }
@@ -325,7 +327,11 @@ ExportSource export_source(const SpectrumModel& model, const std::function<void(
     // table row r is sheet row r.
     ExportSource source;
     source.has_rows = [&model] { return !model.curves().empty(); };
-    source.sheet = [&model] { return model.sheet(); };
+    source.table = [&model] {
+        auto copy = std::make_shared<const SpectrumCurves>(model.curves());
+        auto table = model.table_of(*copy);
+        return TableSnapshot{std::move(copy), std::move(table)};
+    };
     source.progress_maximum = [&model] { return model.rowCount(); };
     source.progress_offset = 1;
     source.clear = clear;

@@ -4,6 +4,7 @@
 #include "exchange/reference_import.h"
 #include "records/columns.h"
 #include "records/identification.h"
+#include "records/spectrum.h"
 #include "report/pdf_report.h"
 #include "ui/chromaticity_diagram.h"
 #include "ui/dialogs.h"
@@ -40,7 +41,7 @@ bool SpectrumDialog::save_report()
     if (file.isEmpty())
         return false;
 
-    const config::Unit* unit = records::unit_for(records::SPECTRUM_UNIT_INDEX, _unit_numbers, _units);
+    const config::Unit* unit = records::unit_for(records::METER_GRID.first_unit_index, _unit_numbers, _units);
     const report::ReportMeter meter{_family.ui_index, _identity.serial_number,
                                     records::firmware_text(_identity.firmware)};
     std::vector<report::ReportRecord> pages;

@@ -1,11 +1,10 @@
 #include "ui/spectrum_figures_model.h"
 
-#include "colour/figure_sheet.h"
 #include "colour/figures.h"
-#include "colour/figure_sheet.h"
-#include "ui/ui_texts.h"
 #include "records/value_text.h"
 #include "ui/ui_texts.h"
+
+#include <cmath>
 
 namespace vx::ui {
 
@@ -32,17 +31,23 @@ QString signed_text(double value, int decimals)
 SpectrumFiguresModel::SpectrumFiguresModel(records::Language language, QObject* parent)
     : QAbstractTableModel(parent), _language(language)
 {
-    for (const std::string& heading : colour::figure_headings(_language))
-        _row_titles << qstring(heading);
+    const colour::FiguresTable titles({}, _language);
+    for (const records::TableColumn& column : titles.columns())
+        _row_titles << qstring(column.title);
 }
 
 void SpectrumFiguresModel::set_columns(std::vector<FiguresColumn> columns)
 {
     // Every cell's text once per change, not once per paint.
+    std::vector<colour::FigureRow> rows;
+    rows.reserve(columns.size());
+    for (const FiguresColumn& column : columns)
+        rows.push_back(column.figures);
+    const colour::FiguresTable table(std::move(rows), _language);
     std::vector<QStringList> texts;
     texts.reserve(columns.size());
-    for (const FiguresColumn& column : columns)
-        texts.push_back(cell_texts(column));
+    for (std::size_t curve = 0; curve < columns.size(); ++curve)
+        texts.push_back(cell_texts(table, curve, columns[curve]));
     beginResetModel();
     _columns = std::move(columns);
     _texts = std::move(texts);
@@ -64,22 +69,24 @@ int SpectrumFiguresModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(_columns.size());
 }
 
-QStringList SpectrumFiguresModel::cell_texts(const FiguresColumn& column) const
+QStringList SpectrumFiguresModel::cell_texts(const colour::FiguresTable& table, std::size_t curve,
+                                             const FiguresColumn& column) const
 {
     QStringList texts;
-    const std::vector<records::SheetCell> cells = colour::figure_cells(column.metrics, _language);
-    for (std::size_t row = 0; row < cells.size(); ++row) {
-        QString text = qstring(cells[row].text);
+    for (std::size_t row = 0; row < table.column_count(); ++row) {
+        const std::string shown = table.text(curve, row);
+        QString text = shown.empty() ? qstring(colour::NO_FIGURE) : qstring(shown);
         if (static_cast<int>(row) != narrow_lines_row()) {
             const colour::FigureInfo& info = info_at(static_cast<int>(row));
-            const std::optional<double> value = colour::figure_value(column.metrics, info.figure);
+            const records::Cell cell = table.cell(curve, row);
             const std::optional<double> meter = info.figure == colour::Figure::cct ? column.meter_cct_k
                                                 : info.figure == colour::Figure::ra ? column.meter_ra
                                                                                     : std::nullopt;
-            if (value && meter)
+            // Only two numbers compare: a meter reading that is not one shows no difference.
+            if (cell.kind == records::CellKind::number && meter && std::isfinite(*meter))
                 text += QStringLiteral(" (%1 %2, Δ %3)")
                             .arg(qtext(&Texts::meter_value, _language), value_text(*meter, info.decimals),
-                                 signed_text(*value - *meter, info.decimals));
+                                 signed_text(cell.number - *meter, info.decimals));
         }
         texts << text;
     }
@@ -95,7 +102,7 @@ QVariant SpectrumFiguresModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return _texts[static_cast<std::size_t>(index.column())].at(index.row());
     case Qt::ToolTipRole:
-        if (index.row() == narrow_lines_row() && column.metrics.narrow_lines)
+        if (index.row() == narrow_lines_row() && column.figures.metrics.narrow_lines)
             return qtext(&Texts::narrow_lines_note, _language);
         return {};
     case Qt::TextAlignmentRole:

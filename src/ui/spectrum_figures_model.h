@@ -3,7 +3,7 @@
 // narrow-lines flag), one column per curve. Estimated figures carry "≈" before their title and
 // the reason as their tooltip; where the meter measured the colour temperature or Ra itself,
 // the cell shows its value and the difference beside the computed one.
-#include "colour/spectrum_metrics.h"
+#include "colour/figure_table.h"
 #include "records/language.h"
 
 #include <QAbstractTableModel>
@@ -17,7 +17,7 @@ namespace vx::ui {
 
 struct FiguresColumn {
     QString title;                     // the curve's number or name
-    colour::SpectrumMetrics metrics;
+    colour::FigureRow figures;
     std::optional<double> meter_cct_k; // the record's own CCT, where its layout has one
     std::optional<double> meter_ra;    // the record's own Ra, where its layout has one
 };
@@ -39,7 +39,9 @@ public:
     static int narrow_lines_row();
 
 private:
-    QStringList cell_texts(const FiguresColumn& column) const; // one per row
+    // One per row: the table's text ("—" where there is none), and beside a figure the meter
+    // measured itself, its value and the difference.
+    QStringList cell_texts(const colour::FiguresTable& table, std::size_t curve, const FiguresColumn& column) const;
 
     records::Language _language;
     QStringList _row_titles;

@@ -1,7 +1,7 @@
 #include "ui/spectrum_figures_panel.h"
 
 #include "colour/figures.h"
-#include "colour/figure_sheet.h"
+#include "colour/figure_table.h"
 #include "ui/ui_texts.h"
 
 #include <QHeaderView>
@@ -32,7 +32,7 @@ SpectrumFiguresPanel::SpectrumFiguresPanel(records::Language language, QWidget* 
 void SpectrumFiguresPanel::set_columns(std::vector<FiguresColumn> columns)
 {
     const bool lines = std::any_of(columns.begin(), columns.end(),
-                                   [](const FiguresColumn& c) { return c.metrics.narrow_lines; });
+                                   [](const FiguresColumn& c) { return c.figures.metrics.narrow_lines; });
     _model->set_columns(std::move(columns));
     QString note = qtext(&Texts::estimate_note, _language);
     if (lines)

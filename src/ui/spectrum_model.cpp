@@ -1,24 +1,79 @@
 #include "ui/spectrum_model.h"
 
-#include "records/sheets.h"
-#include "records/value_text.h"
+#include "records/record_tables.h"
 #include "ui/button_delegate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 namespace vx::ui {
+
+bool SpectrumCurve::has_figures() const
+{
+    return missing.empty() && std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+SpectrumCurve curve_of(const records::Spectrum& spectrum, QString name, colour::RecordReadings readings)
+{
+    SpectrumCurve curve{spectrum.shown_values(), true, std::move(name), 0, readings, {}};
+    for (std::size_t j = 0; j < spectrum.values.size(); ++j)
+        if (const auto kind = spectrum.values[j].sentinel())
+            curve.missing.push_back({static_cast<int>(j), *kind});
+    return curve;
+}
+
 namespace {
-using records::SPECTRUM_POINTS;
+constexpr int SPECTRUM_POINTS = records::METER_GRID.points;
+
+// A cell of the spectral table for a curve: its number, its name, or a point (the sentinel
+// where the meter stored one).
+records::Cell curve_cell(const SpectrumCurve& curve, const std::string& name, int column, int first_point)
+{
+    if (column >= first_point) {
+        const int j = column - first_point;
+        for (const MissingPoint& missing : curve.missing)
+            if (missing.point == j)
+                return records::Cell::of(protocol::Value(missing.kind));
+        return records::Cell::of_number(curve.values.at(static_cast<std::size_t>(j)));
+    }
+    if (column == 0)
+        return records::Cell::of_number(curve.number);
+    return records::Cell::of_text(name);
+}
+
+// The spectral table over a list of curves, for the export.
+class CurvesTable final : public records::RecordTable {
+public:
+    CurvesTable(const SpectrumCurves& curves, std::vector<records::TableColumn> columns, Language language,
+                int first_point)
+        : RecordTable(language, std::move(columns)), _curves(curves), _first_point(first_point)
+    {
+        _names.reserve(curves.size());
+        for (const SpectrumCurve& curve : curves)
+            _names.push_back(curve.name.toStdString());
+    }
+    std::size_t rows() const override { return _curves.size(); }
+    records::Cell cell(std::size_t row, std::size_t column) const override
+    {
+        return curve_cell(_curves.at(row), _names[row], static_cast<int>(column), _first_point);
+    }
+
+private:
+    const SpectrumCurves& _curves;
+    std::vector<std::string> _names; // UTF-8
+    int _first_point;
+};
 } // namespace
 
 SpectrumModel::SpectrumModel(const records::FamilyProfile& family, config::UnitCatalogue units, Language language,
                              QObject* parent)
-    : QAbstractTableModel(parent), _family(family), _units(std::move(units)), _language(language)
+    : QAbstractTableModel(parent), _family(family), _units(std::move(units)), _language(language),
+      _columns(records::spectrum_table_columns(_family, _unit_numbers, _units, _language))
 {
-    for (const std::string& title : records::spectrum_header(_family, _language))
-        _titles << qstring(title);
+    for (const records::TableColumn& column : _columns)
+        _titles << qstring(column.title);
     _titles << qtext(&Texts::curve_header, _language) << qtext(&Texts::operation_header, _language);
 }
 
@@ -58,12 +113,10 @@ QVariant SpectrumModel::data(const QModelIndex& index, int role) const
     }
     if (!text_role)
         return {};
-    if (column == 0)
-        return QString::number(curve.number);
     if (column == name_column())
         return curve.name;
-    const int j = column - first_value_column();
-    return value_text(j, curve.values[static_cast<std::size_t>(j)]);
+    return qstring(records::cell_text(curve_cell(curve, {}, column, first_value_column()),
+                                      _columns[static_cast<std::size_t>(column)], _language));
 }
 
 Qt::ItemFlags SpectrumModel::flags(const QModelIndex& index) const
@@ -105,6 +158,7 @@ bool SpectrumModel::setData(const QModelIndex& index, const QVariant& value, int
 void SpectrumModel::set_unit_numbers(protocol::UnitNumbers unit_numbers)
 {
     _unit_numbers = std::move(unit_numbers);
+    _columns = records::spectrum_table_columns(_family, _unit_numbers, _units, _language);
     _decimals.reset();
     try {
         decimals();
@@ -119,23 +173,11 @@ void SpectrumModel::set_unit_numbers(protocol::UnitNumbers unit_numbers)
 
 const std::vector<int>& SpectrumModel::decimals() const
 {
-    if (!_decimals) {
-        std::vector<int> found;
-        for (const records::SheetCell& cell :
-             records::spectrum_cells(std::vector<double>(SPECTRUM_POINTS, 0.0), _unit_numbers, _units))
-            found.push_back(cell.decimals);
-        _decimals = std::move(found);
-    }
-    return *_decimals;
-}
-
-QString SpectrumModel::value_text(int j, double value) const
-{
     // Rows are only added once their units are known; only new unit numbers given while rows
     // stand can leave a value without decimals, and it then reads in its shortest exact form.
     if (!_decimals)
-        return qstring(records::shortest_value_text(value));
-    return qstring(records::value_text(value, (*_decimals)[static_cast<std::size_t>(j)]));
+        _decimals = records::spectrum_decimals(_unit_numbers, _units);
+    return *_decimals;
 }
 
 void SpectrumModel::append(std::vector<SpectrumCurve> curves)
@@ -218,21 +260,10 @@ SpectrumModel::WidestRows SpectrumModel::widest_rows(const QFontMetricsF& metric
     return rows;
 }
 
-records::Sheet SpectrumModel::sheet() const
+std::unique_ptr<records::RecordTable> SpectrumModel::table_of(const SpectrumCurves& curves) const
 {
-    records::Sheet sheet;
-    for (int column = 0; column < curve_column(); ++column)
-        sheet.header.push_back(_titles[column].toStdString());
-    sheet.rows.reserve(_curves.size());
-    for (const SpectrumCurve& curve : _curves) {
-        std::vector<records::SheetCell>& row = sheet.rows.emplace_back();
-        row.push_back(records::SheetCell{std::to_string(curve.number), std::nullopt, 0});
-        if (_family.keeps_names())
-            row.push_back(records::SheetCell{curve.name.toStdString(), std::nullopt, 0});
-        for (records::SheetCell& cell : records::spectrum_cells(curve.values, _unit_numbers, _units))
-            row.push_back(std::move(cell));
-    }
-    return sheet;
+    std::vector<records::TableColumn> columns = _columns;
+    return std::make_unique<CurvesTable>(curves, std::move(columns), _language, first_value_column());
 }
 
 } // namespace vx::ui

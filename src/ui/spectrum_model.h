@@ -7,7 +7,7 @@
 #include "config/tables.h"
 #include "protocol/queries.h"
 #include "records/family_profiles.h"
-#include "records/sheet.h"
+#include "records/record_table.h"
 #include "ui/spectrum_curve.h"
 #include "ui/ui_texts.h"
 
@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,8 +57,9 @@ public:
     // Empty lists while there are no rows, and for the curve and operation columns.
     using WidestRows = std::vector<std::vector<int>>;
     WidestRows widest_rows(const QFontMetricsF& metrics) const;
-    // The table as the export writes it: every column but the curve and operation columns.
-    records::Sheet sheet() const;
+    // The spectral table the rows show (every column but the curve and operation columns), over
+    // `curves`: the model's own, or a copy of them that a file is written from.
+    std::unique_ptr<records::RecordTable> table_of(const SpectrumCurves& curves) const;
 
 signals:
     // Any change the chart draws: rows added or removed, a curve switched.
@@ -65,13 +67,13 @@ signals:
 
 private:
     const std::vector<int>& decimals() const; // throws when a spectral unit is unknown
-    QString value_text(int j, double value) const;
 
     const records::FamilyProfile& _family;
     const config::UnitCatalogue _units;
     const Language _language;
     protocol::UnitNumbers _unit_numbers;
-    mutable std::optional<std::vector<int>> _decimals; // of the 31 spectral units, once known
+    mutable std::optional<std::vector<int>> _decimals; // of the spectral units, once known
+    std::vector<records::TableColumn> _columns;        // the spectral table's
     QStringList _titles;
     SpectrumCurves _curves;
     bool _all_shown = true;

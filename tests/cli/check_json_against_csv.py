@@ -4,7 +4,7 @@
 Usage: check_json_against_csv.py RECORDS.json RECORDS.csv [--spectrum]
 
 Every record of the JSON must carry the instrument's identity and its number; every value must
-be a number (or null with a named sentinel kind), and its "text" must be the CSV's cell in the
+be a number (or null with a named sentinel kind, or with the kind of value that is not finite), and its "text" must be the CSV's cell in the
 same row and column. With --spectrum each record must hold 31 values at 400, 410, ... 700 nm,
 and each value, shown with its decimals, the CSV's cell. Prints "ok <records>" or the first
 difference, and exits 1 on a difference.
@@ -14,6 +14,7 @@ import json
 import sys
 
 SENTINELS = {"no_flash", "has_flash", "no_data"}
+NOT_FINITE = {"nan", "inf", "-inf"}
 
 
 def fail(message):
@@ -44,6 +45,10 @@ def main():
                 fail("record %d: wavelengths %r" % (r, [p["wavelength_nm"] for p in points]))
             cells = row[2:] if named else row[1:]
             for point, cell in zip(points, cells):
+                if point["value"] is None and point.get("not_finite") in NOT_FINITE:
+                    if point["not_finite"] != cell:
+                        fail("record %d at %d nm: %s in the JSON, %s in the CSV" % (r, point["wavelength_nm"], point["not_finite"], cell))
+                    continue
                 value = point["value"] if point["value"] is not None else 0.0
                 if point["value"] is None and point.get("sentinel") not in SENTINELS:
                     fail("record %d: %r" % (r, point))
@@ -63,7 +68,7 @@ def main():
             if "probe_key" in value:
                 continue
             if value["value"] is None:
-                if value.get("sentinel") not in SENTINELS:
+                if value.get("sentinel") not in SENTINELS and value.get("not_finite") not in NOT_FINITE:
                     fail("record %d, %s: null without a sentinel kind: %r" % (r, title, value))
             elif not isinstance(value["value"], (int, float)) or isinstance(value["value"], bool):
                 fail("record %d, %s: %r is no number" % (r, title, value["value"]))

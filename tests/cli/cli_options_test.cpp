@@ -13,7 +13,6 @@ namespace {
 using vx::cli::CliOptions;
 using vx::cli::parse_options;
 using vx::cli::UsageError;
-using vx::exports::FileFormat;
 
 std::string refusal(const std::vector<std::string>& arguments)
 {
@@ -30,11 +29,11 @@ TEST(CliOptions, optionsGoAnywhereAndTheSuffixOrFormatPicksTheWriter)
     const CliOptions options = parse_options({"--quiet", "download", "--language=en", "-o", "out.JSON", "--spectrum"});
     EXPECT_EQ(options.command, vx::cli::find_command("download"));
     EXPECT_EQ(options.output, "out.JSON");
-    EXPECT_EQ(options.format, FileFormat::json);
+    EXPECT_EQ(options.format->id, "json");
     EXPECT_EQ(options.language, vx::records::Language::English);
     EXPECT_TRUE(options.spectrum);
     EXPECT_TRUE(options.quiet);
-    EXPECT_EQ(parse_options({"download", "-o", "records", "--format", "csv"}).format, FileFormat::csv);
+    EXPECT_EQ(parse_options({"download", "-o", "records", "--format", "csv"}).format->id, "csv");
 
     EXPECT_EQ(parse_options({"--simulate", "info"}).simulate, vx::cli::DEFAULT_SIMULATED_FAMILY);
     EXPECT_EQ(parse_options({"--simulate", "6", "info"}).simulate, 6);

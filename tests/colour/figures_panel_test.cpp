@@ -2,11 +2,13 @@
 #include "ui/spectrum_figures_panel.h"
 
 #include "colour/figures.h"
-#include "colour/figure_sheet.h"
+#include "colour/figure_table.h"
 #include "ui/ui_texts.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <QTableView>
 
@@ -30,7 +32,7 @@ int row_of(Figure figure)
 
 FiguresColumn column(QString title, std::vector<double> values)
 {
-    return {std::move(title), vx::colour::spectrum_metrics(values), {}, {}};
+    return {std::move(title), {vx::colour::spectrum_metrics(values), std::nullopt}, {}, {}};
 }
 
 std::string cell(const SpectrumFiguresModel& model, Figure figure, int col)
@@ -97,6 +99,14 @@ TEST_F(FiguresPanel, ShowsTheMetersOwnColourTemperatureAndRaWithTheDifference)
     const std::string ra = cell(english, Figure::ra, 0);
     EXPECT_NE(ra.find("(meter 97.2, Δ "), std::string::npos) << ra; // 97.25 rounds to even
     EXPECT_EQ(cell(english, Figure::x, 0), "0.3333") << "no meter value beside other figures";
+
+    // A meter reading that is not a number compares with nothing.
+    for (const double reading : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity()}) {
+        c.meter_cct_k = reading;
+        english.set_columns({c});
+        EXPECT_EQ(cell(english, Figure::cct, 0), "5456") << reading;
+    }
 }
 
 TEST_F(FiguresPanel, TheNoteExplainsNarrowLinesOnlyWhenACurveHasThem)

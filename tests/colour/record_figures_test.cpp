@@ -1,4 +1,5 @@
 #include "colour/record_figures.h"
+#include "records/record_tables.h"
 
 #include "colour/planck.h"
 #include "records/family_profiles.h"
@@ -84,16 +85,17 @@ TEST(RecordFigures, TheSpectrumStartsWhereTheModeKeepsIt)
     EXPECT_FALSE(ppfd.melanopic_edi_lx);
 
     // A family without a spectrum gives no figure.
-    EXPECT_FALSE(record_spectrum(set_of(6, 0), record_with(15, 0, 0, 0)));
+    EXPECT_FALSE(records::spectrum_of(set_of(6, 0), record_with(15, 0, 0, 0)));
 }
 
 TEST(RecordFigures, ASentinelInTheSpectrumGivesNoFigureRatherThanAMadeUpZero)
 {
     records::Record record = record_with(15, 100.0F, 3000.0F, 99.0F);
     record.values[20] = protocol::Value(protocol::Sentinel::NoData);
-    const auto spectrum = record_spectrum(set_of(4, 0), record);
+    const auto spectrum = records::spectrum_of(set_of(4, 0), record);
     ASSERT_TRUE(spectrum);
-    EXPECT_TRUE(std::isnan((*spectrum)[5]));
+    EXPECT_TRUE(std::isnan(spectrum->measured_values()[5]));
+    EXPECT_EQ(spectrum->shown_values()[5], 0.0) << "shown and drawn as 0";
     const SpectrumMetrics m = record_metrics(set_of(4, 0), record, catalogue());
     EXPECT_FALSE(m.x);
     EXPECT_FALSE(m.cct_k);

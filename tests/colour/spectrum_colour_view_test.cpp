@@ -50,16 +50,16 @@ TEST_F(ColourView, ListsTheFiguresOfEveryShownCurveUnderItsRecordsTitle)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "5");
     EXPECT_EQ(model.columns()[0].meter_cct_k, 5400.0);
     EXPECT_EQ(model.columns()[1].meter_ra, 96.0);
-    ASSERT_TRUE(model.columns()[0].metrics.melanopic_edi_lx) << "the record's illuminance gives the EDI";
-    EXPECT_FALSE(model.columns()[1].metrics.melanopic_edi_lx);
+    ASSERT_TRUE(model.columns()[0].figures.metrics.melanopic_edi_lx) << "the record's illuminance gives the EDI";
+    EXPECT_FALSE(model.columns()[1].figures.metrics.melanopic_edi_lx);
 
     curves[2].visible = false;
     view.show_curves(curves, {{"1", {}, {}, {}}, {"2", {}, {}, {}}, {"5", {}, {}, {}}});
     EXPECT_EQ(model.columnCount(), 1);
-    EXPECT_FALSE(model.columns()[0].metrics.melanopic_edi_lx) << "no figure kept from another illuminance";
+    EXPECT_FALSE(model.columns()[0].figures.metrics.melanopic_edi_lx) << "no figure kept from another illuminance";
     curves[0].values.assign(31, 0.0);
     view.show_curves(curves, {});
-    EXPECT_FALSE(model.columns()[0].metrics.x) << "no figure kept from another spectrum";
+    EXPECT_FALSE(model.columns()[0].figures.metrics.x) << "no figure kept from another spectrum";
 
     // Thousands of records: the table lists the first shown ones, the diagram marks them all.
     const SpectrumCurves many(500, SpectrumCurve{std::vector<double>(31, 1.0), true, {}});

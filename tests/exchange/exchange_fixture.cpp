@@ -1,6 +1,7 @@
 #include "exchange_fixture.h"
 
 #include "records/family_profiles.h"
+#include "records/spectrum.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -28,7 +29,7 @@ config::UnitCatalogue catalogue()
 std::vector<double> fixture_spectrum(std::uint32_t number)
 {
     std::vector<double> values;
-    for (int j = 0; j < records::SPECTRUM_POINTS; ++j) {
+    for (int j = 0; j < records::METER_GRID.points; ++j) {
         // 1/3, 1e-7 and -0.0123 scaled: no short decimal text holds them.
         const double raw = j == 0 ? -0.0123 : (j == 30 ? 1e-7 : (number * 100.0 + j) / 3.0);
         values.push_back(static_cast<double>(static_cast<float>(raw)));
@@ -45,15 +46,15 @@ records::RecordSet spectral_set(const std::vector<std::string>& names, std::uint
     set.identity.serial_number = serial;
     set.identity.firmware = 105;
     set.unit_numbers.assign(60, 5);
-    for (int j = 0; j < records::SPECTRUM_POINTS; ++j)
-        set.unit_numbers[static_cast<std::size_t>(records::SPECTRUM_UNIT_INDEX + j)] = spectral_unit;
+    for (int j = 0; j < records::METER_GRID.points; ++j)
+        set.unit_numbers[static_cast<std::size_t>(records::METER_GRID.first_unit_index + j)] = spectral_unit;
     const int first_slot = *set.family->find_mode(0)->spectrum_slot;
     for (std::size_t i = 0; i < names.size(); ++i) {
         records::Record record;
         record.number = static_cast<std::uint32_t>(i + 1);
         record.name = names[i];
         const std::vector<double> spectrum = fixture_spectrum(record.number);
-        for (int j = 0; j < records::SPECTRUM_POINTS; ++j)
+        for (int j = 0; j < records::METER_GRID.points; ++j)
             record.values[static_cast<std::size_t>(first_slot + j)] =
                 protocol::Value(static_cast<float>(spectrum[static_cast<std::size_t>(j)]));
         set.records.push_back(record);

@@ -25,19 +25,20 @@ std::string bytes_of(const std::filesystem::path& file)
 TEST(Csv, everyFieldReadsBackByPythonsCsvModuleAsTheTableShowsIt)
 {
     ScratchFolder folder("csv-cells");
-    const records::Sheet sheet = sample_sheet();
+    const SampleTable sheet = sample_sheet();
     write_csv(sheet, folder / "records.csv");
     const Reading reading = read_back(Reader::python_csv, folder / "records.csv");
 
-    EXPECT_EQ(reading.rows, static_cast<int>(sheet.rows.size() + 1));
-    EXPECT_EQ(reading.columns, static_cast<int>(sheet.header.size()));
-    for (std::size_t c = 0; c < sheet.header.size(); ++c) {
-        EXPECT_EQ(reading.cells.at({0, static_cast<int>(c)}).text, sheet.header[c]);
+    EXPECT_EQ(reading.rows, static_cast<int>(sheet.rows() + 1));
+    EXPECT_EQ(reading.columns, static_cast<int>(sheet.column_count()));
+    for (std::size_t c = 0; c < sheet.column_count(); ++c) {
+        EXPECT_EQ(reading.cells.at({0, static_cast<int>(c)}).text, sheet.columns()[c].sheet_title);
     }
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+    for (std::size_t r = 0; r < sheet.rows(); ++r) {
+        for (std::size_t c = 0; c < sheet.column_count(); ++c) {
             // The one name a spreadsheet would take for a formula is written as text.
-            const std::string expected = sheet.rows[r][c].text == "=1+2" ? "'=1+2" : sheet.rows[r][c].text;
+            const std::string& shown = sheet.cells[r][c].shown;
+            const std::string expected = shown == "=1+2" ? "'=1+2" : shown;
             EXPECT_EQ(reading.cells.at({static_cast<int>(r + 1), static_cast<int>(c)}).text, expected)
                 << "row " << r + 1 << " column " << c;
         }
@@ -47,9 +48,9 @@ TEST(Csv, everyFieldReadsBackByPythonsCsvModuleAsTheTableShowsIt)
 TEST(Csv, fileIsUtf8WithByteOrderMarkCommasAndCrlfLineEnds)
 {
     ScratchFolder folder("csv-bytes");
-    records::Sheet sheet;
-    sheet.header = {"名称", "照度 (lx)"};
-    sheet.rows = {{text_cell("a"), number_cell("1.50", 1.5, 2)}, {text_cell(""), text_cell("----")}};
+    const SampleTable sheet({sample_column("名称", std::nullopt), sample_column("照度 (lx)", 2)},
+                            {{text_cell("a"), number_cell(1.5, "1.50", 1.5)},
+                             {text_cell(""), sentinel_cell(protocol::Sentinel::NoData, "----")}});
     write_csv(sheet, folder / "t.csv");
     EXPECT_EQ(bytes_of(folder / "t.csv"), "\xEF\xBB\xBF名称,照度 (lx)\r\na,1.50\r\n,----\r\n");
 }
@@ -84,33 +85,36 @@ namespace {
 
 TEST(Csv, aTextASpreadsheetWouldTakeForAFormulaGetsALeadingQuoteANumberNever)
 {
+    using records::Cell;
     const struct {
-        records::SheetCell cell;
+        Cell cell;
+        std::optional<int> decimals;
         const char* written;
     } cases[] = {
-        {text_cell("=1+1"), "'=1+1"},
-        {text_cell("=NOW()"), "'=NOW()"},
-        {text_cell("+SUM(A1:A9)"), "'+SUM(A1:A9)"},
-        {text_cell("-2+3"), "'-2+3"},
-        {text_cell("@cmd"), "'@cmd"},
-        {text_cell("\tlamp"), "'\tlamp"},
-        {text_cell("\rlamp"), "'\rlamp"},
-        {text_cell("lamp=1"), "lamp=1"},
-        {text_cell("Warm LED"), "Warm LED"},
-        {text_cell(""), ""},
-        {text_cell("----"), "----"},             // the table's mark for no value
-        {text_cell("-12.5"), "-12.5"},           // a number without its unit's decimals
-        {text_cell("-inf"), "-inf"},
-        {number_cell("-42.12", -42.125, 2), "-42.12"},
-        {number_cell("+7", 7.0, 0), "+7"},
+        {Cell::of_text("=1+1"), {}, "'=1+1"},
+        {Cell::of_text("=NOW()"), {}, "'=NOW()"},
+        {Cell::of_text("+SUM(A1:A9)"), {}, "'+SUM(A1:A9)"},
+        {Cell::of_text("-2+3"), {}, "'-2+3"},
+        {Cell::of_text("@cmd"), {}, "'@cmd"},
+        {Cell::of_text("\tlamp"), {}, "'\tlamp"},
+        {Cell::of_text("\rlamp"), {}, "'\rlamp"},
+        {Cell::of_text("lamp=1"), {}, "lamp=1"},
+        {Cell::of_text("Warm LED"), {}, "Warm LED"},
+        {Cell::of_text(""), {}, ""},
+        {Cell::of_text("-12.5"), {}, "-12.5"}, // a text that reads as a number
+        {Cell::of_text("-inf"), {}, "-inf"},
+        {Cell::of(protocol::Value(protocol::Sentinel::NoData)), 1, "----"}, // the mark for no value
+        {Cell::of_number(-42.125), 2, "-42.12"},
+        {Cell::of_number(-0.0), 1, "-0.0"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(csv_cell_text(c.cell), c.written) << c.cell.text;
+        const records::TableColumn column = sample_column("x", c.decimals);
+        std::string written;
+        append_csv_cell_text(written, c.cell, column, records::Language::English);
+        EXPECT_EQ(written, c.written) << c.written;
     }
     ScratchFolder folder("csv-formula");
-    records::Sheet sheet;
-    sheet.header = {"名称"};
-    sheet.rows = {{text_cell("=1+1,2")}, {text_cell("\r=A1")}};
+    SampleTable sheet({sample_column("名称", std::nullopt)}, {{text_cell("=1+1,2")}, {text_cell("\r=A1")}});
     write_csv(sheet, folder / "f.csv");
     EXPECT_EQ(bytes_of(folder / "f.csv"), "\xEF\xBB\xBF名称\r\n\"'=1+1,2\"\r\n\"'\r=A1\"\r\n");
 }

@@ -1,7 +1,6 @@
 // Saving in every table format: the file appears whole or the old one stays.
 #include "export/export_error.h"
-#include "export/file_format.h"
-#include "export/save_sheet.h"
+#include "export/formats.h"
 
 #include "readback.h"
 #include "sample_sheet.h"
@@ -17,11 +16,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-namespace vx::exports {
-// Names the format in test names instead of its bytes.
-void PrintTo(FileFormat format, std::ostream* out) { *out << format_name(format); }
-} // namespace vx::exports
 
 namespace vx::exports::test {
 namespace {
@@ -40,11 +34,13 @@ void put(const fs::path& file, const std::string& bytes)
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-class SaveEveryFormat : public ::testing::TestWithParam<FileFormat> {
+// Each format by its id, so test names read "xls", not a row's bytes.
+class SaveEveryFormat : public ::testing::TestWithParam<std::string> {
 protected:
+    const ExportFormat& format() const { return *format_by_id(GetParam()); }
     fs::path file_in(const ScratchFolder& folder) const
     {
-        return folder / ("records." + std::string(format_name(GetParam())));
+        return folder / ("records" + std::string(format().suffixes[0]));
     }
 };
 
@@ -53,7 +49,7 @@ TEST_P(SaveEveryFormat, replacesAnOlderFileOfTheSameName)
     ScratchFolder folder("save-replace");
     const fs::path file = file_in(folder);
     put(file, "older");
-    save_sheet(sample_sheet(), file, GetParam());
+    format().save(sample_sheet(), file);
     EXPECT_NE(bytes_of(file), "older");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{file.filename().string()});
 }
@@ -62,18 +58,12 @@ TEST_P(SaveEveryFormat, aFailureLeavesTheOlderFileAndNoTemporaryFile)
 {
     const struct {
         const char* name;
-        std::function<records::Sheet()> sheet;
+        std::function<void(SampleTable&)> spoil;
         WriteProgress progress;
     } cases[] = {
-        {"a name that is not UTF-8",
-         [] {
-             records::Sheet sheet = sample_sheet();
-             sheet.rows.back()[0].text = "bad \xC3\x28";
-             return sheet;
-         },
-         {}},
+        {"a name that is not UTF-8", [](SampleTable& sheet) { sheet.cells.back()[0] = text_cell("bad \xC3\x28"); }, {}},
         {"a break from the progress",
-         sample_sheet,
+         [](SampleTable&) {},
          [](std::size_t done, std::size_t) {
              if (done == 3) {
                  throw std::runtime_error("interrupted");
@@ -93,7 +83,9 @@ TEST_P(SaveEveryFormat, aFailureLeavesTheOlderFileAndNoTemporaryFile)
         ScratchFolder folder("save-fail");
         const fs::path file = file_in(folder);
         put(file, "older");
-        EXPECT_THROW(save_sheet(c.sheet(), file, GetParam(), c.progress), ExportError);
+        SampleTable sheet = sample_sheet();
+        c.spoil(sheet);
+        EXPECT_THROW(format().save(sheet, file, c.progress), ExportError);
         EXPECT_EQ(bytes_of(file), "older");
         EXPECT_EQ(folder.entries(), std::vector<std::string>{file.filename().string()});
     }
@@ -102,7 +94,7 @@ TEST_P(SaveEveryFormat, aFailureLeavesTheOlderFileAndNoTemporaryFile)
 TEST_P(SaveEveryFormat, aFolderThatDoesNotExistIsAnExportError)
 {
     ScratchFolder folder("save-nofolder");
-    EXPECT_THROW(save_sheet(sample_sheet(), folder / "missing" / "records.x", GetParam()), ExportError);
+    EXPECT_THROW(format().save(sample_sheet(), folder / "missing" / "records.x"), ExportError);
 }
 
 // Nothing of a save goes to the system's temporary folder: a full or missing one fails no
@@ -114,28 +106,24 @@ TEST_P(SaveEveryFormat, needsNothingOfTheTemporaryFolder)
     const std::string kept = old ? old : "";
     ::setenv("TMPDIR", (folder / "no-such-folder").c_str(), 1); // as good as a full one
     const fs::path file = file_in(folder);
-    EXPECT_NO_THROW(save_sheet(sample_sheet(), file, GetParam()));
+    EXPECT_NO_THROW(format().save(sample_sheet(), file));
     old ? ::setenv("TMPDIR", kept.c_str(), 1) : ::unsetenv("TMPDIR");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{file.filename().string()});
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SaveEveryFormat,
-                         ::testing::Values(FileFormat::xls, FileFormat::xlsx, FileFormat::csv),
-                         [](const auto& info) { return std::string(format_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Formats, SaveEveryFormat, ::testing::Values("xls", "xlsx", "csv"),
+                         [](const auto& info) { return info.param; });
 
 TEST(SaveSizes, aTableBeyondTheRowsOfASheetIsRefusedBeforeAnythingIsWritten)
 {
     const struct {
-        FileFormat format;
+        const char* format;
         std::size_t rows;
-    } cases[] = {{FileFormat::xls, 65536}, {FileFormat::xlsx, 1048576}};
+    } cases[] = {{"xls", 65536}, {"xlsx", 1048576}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(format_name(c.format)));
+        SCOPED_TRACE(c.format);
         ScratchFolder folder("save-size");
-        records::Sheet sheet;
-        sheet.header = {"名称"};
-        sheet.rows.resize(c.rows); // rows without cells: only their number matters here
-        EXPECT_THROW(save_sheet(sheet, folder / "big", c.format), ExportError);
+        EXPECT_THROW(format_by_id(c.format)->save(EmptyRows(c.rows), folder / "big"), ExportError);
         EXPECT_TRUE(folder.entries().empty());
     }
 }
@@ -143,36 +131,48 @@ TEST(SaveSizes, aTableBeyondTheRowsOfASheetIsRefusedBeforeAnythingIsWritten)
 TEST(SaveXls, theTableIsWrittenAsTextsInSheet1ForExcel97)
 {
     ScratchFolder folder("save-xls");
-    const records::Sheet sheet = sample_sheet();
-    save_sheet(sheet, folder / "records.xls", FileFormat::xls);
+    const SampleTable sheet = sample_sheet();
+    format_by_id("xls")->save(sheet, folder / "records.xls");
     const auto book = xls::test::read_back(xls::test::Reader::xlrd, folder / "records.xls");
     ASSERT_EQ(book.sheets.size(), 1u);
     EXPECT_EQ(book.sheets[0].name, "Sheet1");
     std::vector<xls::test::CellText> expected;
-    for (std::size_t c = 0; c < sheet.header.size(); ++c) {
-        expected.push_back({0, static_cast<std::uint32_t>(c), sheet.header[c]});
+    for (std::size_t c = 0; c < sheet.column_count(); ++c) {
+        expected.push_back({0, static_cast<std::uint32_t>(c), sheet.columns()[c].sheet_title});
     }
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            if (!sheet.rows[r][c].text.empty()) {
-                expected.push_back({static_cast<std::uint32_t>(r + 1), static_cast<std::uint32_t>(c), sheet.rows[r][c].text});
+    for (std::size_t r = 0; r < sheet.rows(); ++r) {
+        for (std::size_t c = 0; c < sheet.column_count(); ++c) {
+            if (!sheet.cells[r][c].shown.empty()) {
+                expected.push_back({static_cast<std::uint32_t>(r + 1), static_cast<std::uint32_t>(c), sheet.cells[r][c].shown});
             }
         }
     }
     EXPECT_EQ(book.sheets[0].cells, expected);
 }
 
-TEST(FileFormats, theSuffixOrTheNamePicksTheFormatInAnyLetterCase)
+TEST(FileFormats, theSuffixOrTheIdPicksTheFormatInAnyLetterCase)
 {
-    EXPECT_EQ(format_from_suffix("a/b.XLSX"), FileFormat::xlsx);
-    EXPECT_EQ(format_from_suffix("data.Csv"), FileFormat::csv);
-    EXPECT_EQ(format_from_suffix("data.xls"), FileFormat::xls);
-    EXPECT_EQ(format_from_suffix("data.json"), FileFormat::json);
-    EXPECT_EQ(format_from_suffix("data.txt"), std::nullopt);
-    EXPECT_EQ(format_from_suffix("data"), std::nullopt);
-    EXPECT_EQ(format_from_suffix(".xlsx"), std::nullopt); // a hidden file's name, no suffix
-    EXPECT_EQ(format_from_name("XLS"), FileFormat::xls);
-    EXPECT_EQ(format_from_name("xl"), std::nullopt);
+    const struct {
+        const char* file;
+        const char* format; // nullptr: none
+    } suffixes[] = {{"a/b.XLSX", "xlsx"}, {"data.Csv", "csv"}, {"data.xls", "xls"}, {"data.json", "json"},
+                    {"data.txt", nullptr}, {"data", nullptr}, {".xlsx", nullptr}}; // a hidden file's name, no suffix
+    for (const auto& c : suffixes) {
+        const ExportFormat* found = format_by_suffix(c.file);
+        EXPECT_EQ(found ? found->id : "none", c.format ? c.format : "none") << c.file;
+    }
+    EXPECT_EQ(format_by_id("XLS"), format_by_id("xls"));
+    EXPECT_EQ(format_by_id("xl"), nullptr);
+}
+
+TEST(FileFormats, theSaveDialogOffersExcel97FirstAndTheWindowsFormatsOnly)
+{
+    EXPECT_EQ(dialog_filters(), "Excel(*.xls);;Excel workbook (*.xlsx);;CSV (*.csv)");
+    EXPECT_EQ(default_format().id, "xls");
+    EXPECT_EQ(&format_by_filter("CSV (*.csv)"), format_by_id("csv"));
+    EXPECT_EQ(&format_by_filter("anything else"), &default_format());
+    EXPECT_EQ(format_ids_text(), "xls, xlsx, csv or json");
+    EXPECT_EQ(format_ids_text(Listed::with_figures), "csv or json");
 }
 
 } // namespace

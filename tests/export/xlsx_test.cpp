@@ -18,6 +18,7 @@ using xls::test::ScratchFolder;
 
 // What a spreadsheet should hold at (row, column) of the file for a table cell: the shown value
 // as a number where the table shows a finite number, else the text; nothing for empty text.
+// Both come from the sample's own list, not from the table's text.
 struct Expected {
     bool present = false;
     bool is_number = false;
@@ -25,14 +26,14 @@ struct Expected {
     std::string text;
 };
 
-Expected expected_for(const records::SheetCell& cell)
+Expected expected_for(const SampleCell& cell)
 {
     Expected e;
-    e.present = !cell.text.empty();
-    e.text = cell.text;
-    if (cell.number && std::isfinite(*cell.number)) {
+    e.present = !cell.shown.empty();
+    e.text = cell.shown;
+    if (cell.shown_number) {
         e.is_number = true;
-        e.number = std::stod(cell.text);
+        e.number = *cell.shown_number;
     }
     return e;
 }
@@ -42,20 +43,20 @@ class XlsxReadBack : public ::testing::TestWithParam<Reader> {};
 TEST_P(XlsxReadBack, everyCellHoldsTheTablesNumberOrText)
 {
     ScratchFolder folder("xlsx-cells");
-    const records::Sheet sheet = sample_sheet();
+    const SampleTable sheet = sample_sheet();
     write_xlsx(sheet, folder / "records.xlsx");
     const Reading reading = read_back(GetParam(), folder / "records.xlsx");
 
     std::size_t expected_cells = 0;
-    for (std::size_t c = 0; c < sheet.header.size(); ++c) {
+    for (std::size_t c = 0; c < sheet.column_count(); ++c) {
         const ReadCell& title = reading.cells.at({0, static_cast<int>(c)});
         EXPECT_FALSE(title.is_number);
-        EXPECT_EQ(title.text, sheet.header[c]);
+        EXPECT_EQ(title.text, sheet.columns()[c].sheet_title);
         ++expected_cells;
     }
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            const Expected e = expected_for(sheet.rows[r][c]);
+    for (std::size_t r = 0; r < sheet.rows(); ++r) {
+        for (std::size_t c = 0; c < sheet.column_count(); ++c) {
+            const Expected e = expected_for(sheet.cells[r][c]);
             const Position at{static_cast<int>(r + 1), static_cast<int>(c)};
             SCOPED_TRACE("row " + std::to_string(at.first) + " column " + std::to_string(c) + ": " + e.text);
             if (!e.present) {
@@ -84,16 +85,16 @@ class XlsxShownText : public ::testing::TestWithParam<Reader> {};
 TEST_P(XlsxShownText, theSpreadsheetShowsTheDigitsOfTheTable)
 {
     ScratchFolder folder("xlsx-shown");
-    const records::Sheet sheet = sample_sheet();
+    const SampleTable sheet = sample_sheet();
     write_xlsx(sheet, folder / "records.xlsx");
     const Reading reading = read_back(GetParam(), folder / "records.xlsx");
 
-    for (std::size_t c = 0; c < sheet.header.size(); ++c) {
-        EXPECT_EQ(reading.shown.at({0, static_cast<int>(c)}), sheet.header[c]);
+    for (std::size_t c = 0; c < sheet.column_count(); ++c) {
+        EXPECT_EQ(reading.shown.at({0, static_cast<int>(c)}), sheet.columns()[c].sheet_title);
     }
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            const std::string& text = sheet.rows[r][c].text;
+    for (std::size_t r = 0; r < sheet.rows(); ++r) {
+        for (std::size_t c = 0; c < sheet.column_count(); ++c) {
+            const std::string& text = sheet.cells[r][c].shown;
             const Position at{static_cast<int>(r + 1), static_cast<int>(c)};
             const auto shown = reading.shown.find(at);
             EXPECT_EQ(shown == reading.shown.end() ? std::string() : shown->second, text)
@@ -152,11 +153,11 @@ TEST_P(XlsxReadBack, aTextHoldingTheFormatsOwnEscapeReadsBackUnchanged)
         "plain",
     };
     ScratchFolder folder("xlsx-escape");
-    records::Sheet sheet;
-    sheet.header = {"名称 _x0042_"};
+    std::vector<std::vector<SampleCell>> rows;
     for (const std::string& name : names) {
-        sheet.rows.push_back({text_cell(name)});
+        rows.push_back({text_cell(name)});
     }
+    const SampleTable sheet({sample_column("名称 _x0042_", std::nullopt)}, std::move(rows));
     write_xlsx(sheet, folder / "names.xlsx");
     const Reading reading = read_back(GetParam(), folder / "names.xlsx");
     EXPECT_EQ(decoded_xstring(reading.cells.at({0, 0}).text), "名称 _x0042_");
@@ -181,12 +182,12 @@ TEST(XlsxLayout, numbersCarryTheDecimalsOfTheirColumnAsNumberFormat)
 TEST(XlsxLayout, headerRowIsBoldAndFrozenAndColumnsFitTheirWidestText)
 {
     ScratchFolder folder("xlsx-layout");
-    const records::Sheet sheet = sample_sheet();
+    const SampleTable sheet = sample_sheet();
     write_xlsx(sheet, folder / "records.xlsx");
     const Reading reading = read_back(Reader::openpyxl, folder / "records.xlsx");
 
     EXPECT_EQ(reading.freeze, "A2");
-    for (int c = 0; c < static_cast<int>(sheet.header.size()); ++c) {
+    for (int c = 0; c < static_cast<int>(sheet.column_count()); ++c) {
         EXPECT_EQ(reading.bold.count({0, c}), 1u) << "column " << c;
     }
     for (const Position& at : reading.bold) {

@@ -11,6 +11,7 @@
 #include "export/csv_writer.h"
 #include "export/export_error.h"
 #include "export/xlsx_writer.h"
+#include "records/record_table.h"
 #include "fuzz_input.h"
 #include "scratch_dir.h"
 
@@ -139,18 +140,37 @@ std::vector<std::string> entries(const fs::path& folder)
     return names;
 }
 
-vx::records::SheetCell cell_from(FuzzInput& in)
+struct FuzzCell {
+    bool is_number = false;
+    double number = 0;
+    std::string text;
+};
+
+// Cells as the input gives them; a column's decimals are those of its last number.
+class FuzzTable final : public vx::records::RecordTable {
+public:
+    FuzzTable(std::vector<vx::records::TableColumn> columns, std::vector<std::vector<FuzzCell>> rows)
+        : RecordTable(vx::records::Language::English, std::move(columns)), cells(std::move(rows))
+    {
+    }
+    std::size_t rows() const override { return cells.size(); }
+    vx::records::Cell cell(std::size_t row, std::size_t column) const override
+    {
+        const FuzzCell& cell = cells[row][column];
+        return cell.is_number ? vx::records::Cell::of_number(cell.number) : vx::records::Cell::of_text(cell.text);
+    }
+
+    std::vector<std::vector<FuzzCell>> cells;
+};
+
+FuzzCell cell_from(FuzzInput& in, vx::records::TableColumn& column)
 {
-    vx::records::SheetCell cell;
+    FuzzCell cell;
     if (in.byte() & 1) {
-        double value = 0;
-        const auto raw = in.bytes(sizeof value);
-        std::memcpy(&value, raw.data(), raw.size());
-        cell.decimals = in.byte() % 7;
-        char text[512];
-        std::snprintf(text, sizeof text, "%.*f", cell.decimals, value);
-        cell.text = text;
-        cell.number = value;
+        const auto raw = in.bytes(sizeof cell.number);
+        std::memcpy(&cell.number, raw.data(), raw.size());
+        column.decimals = in.byte() % 7;
+        cell.is_number = true;
     } else {
         cell.text = in.text(in.byte());
     }
@@ -162,21 +182,24 @@ vx::records::SheetCell cell_from(FuzzInput& in)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput in(data, size);
-    vx::records::Sheet sheet;
     const std::size_t columns = 1 + in.byte() % 4;
     const std::size_t rows = in.byte() % 8;
     bool all_utf8 = true;
-    for (std::size_t c = 0; c < columns; ++c) {
-        sheet.header.push_back(in.text(in.byte()));
-        all_utf8 = all_utf8 && is_utf8(sheet.header.back());
+    std::vector<vx::records::TableColumn> titles(columns);
+    std::vector<std::string> header;
+    for (auto& column : titles) {
+        column.sheet_title = column.title = in.text(in.byte());
+        header.push_back(column.sheet_title);
+        all_utf8 = all_utf8 && is_utf8(column.sheet_title);
     }
-    for (std::size_t r = 0; r < rows; ++r) {
-        auto& row = sheet.rows.emplace_back();
+    std::vector<std::vector<FuzzCell>> cells(rows);
+    for (auto& row : cells) {
         for (std::size_t c = 0; c < columns; ++c) {
-            row.push_back(cell_from(in));
+            row.push_back(cell_from(in, titles[c]));
             all_utf8 = all_utf8 && is_utf8(row.back().text);
         }
     }
+    const FuzzTable sheet(std::move(titles), std::move(cells));
 
     const fs::path folder = vx::fuzz::scratch_dir() / ("vx-fuzz-text-" + std::to_string(std::random_device{}()));
     fs::create_directory(folder);
@@ -193,10 +216,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(bytes.rfind("\xEF\xBB\xBF", 0) == 0, "no byte-order mark");
         const auto lines = parse_csv(bytes.substr(3));
         require(lines.size() == rows + 1, "a line too many or too few");
-        require(lines[0] == sheet.header, "a title changed");
+        require(lines[0] == header, "a title changed");
         for (std::size_t r = 0; r < rows; ++r)
-            for (std::size_t c = 0; c < columns; ++c)
-                require(lines[r + 1].at(c) == vx::exports::csv_cell_text(sheet.rows[r][c]), "a field changed");
+            for (std::size_t c = 0; c < columns; ++c) {
+                std::string expected;
+                vx::exports::append_csv_cell_text(expected, sheet.cell(r, c), sheet.columns()[c], sheet.language());
+                require(lines[r + 1].at(c) == expected, "a field changed");
+            }
     }
     require(entries(folder) == std::vector<std::string>(written ? 1 : 0, "t.csv"), "something else is in the folder");
     fs::remove(folder / "t.csv");
@@ -208,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const vx::exports::ExportError&) {
         require(entries(folder).empty(), "a failed .xlsx left something behind");
     }
-    for (const std::string& title : sheet.header)
+    for (const std::string& title : header)
         require(decoded_as_spreadsheets_do(vx::exports::xlsx_text(title)) == title, "an escape does not read back");
     fs::remove_all(folder);
     return 0;

@@ -1,5 +1,6 @@
 // The family profile table: what the program knows about each model family.
 #include "records/family_profiles.h"
+#include "records/spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(FamilyProfiles, everyColumnReadsARecordSlotAndAUnitPositionThatExist)
                 EXPECT_TRUE(c.unit_index >= 0 && c.unit_index < 60) << f.ui_index << "/" << m.mode;
             }
             if (m.spectrum_slot) {
-                EXPECT_LE(*m.spectrum_slot + SPECTRUM_POINTS, 49);
+                EXPECT_LE(*m.spectrum_slot + METER_GRID.points, 49);
             }
         }
     }

@@ -58,7 +58,7 @@ protected:
             }
     }
 
-    static std::vector<double> flat(double value) { return std::vector<double>(records::SPECTRUM_POINTS, value); }
+    static std::vector<double> flat(double value) { return std::vector<double>(static_cast<std::size_t>(records::METER_GRID.points), value); }
 };
 
 TEST_F(SpectrumColumnsTest, AWideWindowShowsEveryColumnWholeWithoutScrollingSideways)

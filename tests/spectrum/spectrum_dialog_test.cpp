@@ -3,7 +3,7 @@
 #include "ui/spectrum_model.h"
 #include "ui/spectrum_table_view.h"
 #include "records/read.h"
-#include "records/sheets.h"
+#include "records/record_tables.h"
 #include "records/value_text.h"
 
 #include "spectrum_fixture.h"
@@ -21,7 +21,7 @@ using ui::SpectrumDialog;
 namespace {
 std::vector<double> flat(double value)
 {
-    return std::vector<double>(records::SPECTRUM_POINTS, value);
+    return std::vector<double>(static_cast<std::size_t>(records::METER_GRID.points), value);
 }
 } // namespace
 
@@ -330,7 +330,8 @@ TEST(SpectrumModel, ValuesReadInTheirShortestFormWhileAUnitOfNewUnitNumbersIsUnk
     protocol::UnitNumbers unknown = test_unit_numbers();
     unknown[20] = 60;
     model.set_unit_numbers(unknown);
-    EXPECT_EQ(first.data().toString(), "1.25");
+    EXPECT_EQ(first.data().toString(), "1.2") << "a point whose unit is known keeps its decimals";
+    EXPECT_EQ(model.index(1, model.first_value_column() + 5).data().toString(), "1.25");
     EXPECT_THROW(model.append({ui::SpectrumCurve{flat(2.0), true, {}}}), records::SpectrumUnitError);
     EXPECT_EQ(model.rowCount(), 2);
 }

@@ -34,16 +34,15 @@ protected:
 
 TEST(ExportNames, theSuffixRuleKeepsAnyXlsCaseAndAppendsOtherwise)
 {
-    const auto with_xls_suffix = [](const QString& name) { return vx::ui::with_suffix(name, vx::exports::FileFormat::xls); };
+    const auto& formats = vx::exports::format_by_id;
+    const auto with_xls_suffix = [&](const QString& name) { return vx::ui::with_suffix(name, *formats("xls")); };
     EXPECT_EQ(with_xls_suffix("a/data.XLS"), QStringLiteral("a/data.XLS"));
     EXPECT_EQ(with_xls_suffix("a/data.xLs"), QStringLiteral("a/data.xLs"));
     EXPECT_EQ(with_xls_suffix("a/data"), QStringLiteral("a/data.xls"));
     EXPECT_EQ(with_xls_suffix("a/data.xlsx"), QStringLiteral("a/data.xlsx.xls"));
-    EXPECT_EQ(vx::ui::with_suffix("a/data.XLSX", vx::exports::FileFormat::xlsx), QStringLiteral("a/data.XLSX"));
-    EXPECT_EQ(vx::ui::with_suffix("a/data.xls", vx::exports::FileFormat::xlsx), QStringLiteral("a/data.xls.xlsx"));
-    EXPECT_EQ(vx::ui::with_suffix("a/data", vx::exports::FileFormat::csv), QStringLiteral("a/data.csv"));
-    EXPECT_EQ(vx::ui::format_of_filter("CSV (*.csv)"), vx::exports::FileFormat::csv);
-    EXPECT_EQ(vx::ui::format_of_filter("Excel(*.xls)"), vx::exports::FileFormat::xls);
+    EXPECT_EQ(vx::ui::with_suffix("a/data.XLSX", *formats("xlsx")), QStringLiteral("a/data.XLSX"));
+    EXPECT_EQ(vx::ui::with_suffix("a/data.xls", *formats("xlsx")), QStringLiteral("a/data.xls.xlsx"));
+    EXPECT_EQ(vx::ui::with_suffix("a/data", *formats("csv")), QStringLiteral("a/data.csv"));
     EXPECT_EQ(vx::ui::proposed_file_name(QDateTime(QDate(2024, 1, 31), QTime(7, 5, 9))),
               QStringLiteral("Data20240131070509"));
 }

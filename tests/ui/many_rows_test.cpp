@@ -125,7 +125,7 @@ TEST_F(ManyRows, anOpenNameEditorStaysOverItsCellWhileTheTableScrolls)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the delegate commits after the key event
     EXPECT_EQ(page->model()->record_set().records.at(static_cast<std::size_t>(row)).name, "Window");
-    EXPECT_EQ(page->model()->sheet().rows.at(static_cast<std::size_t>(row)).at(0).text, "Window");
+    EXPECT_EQ(page->model()->table_of(page->model()->record_set())->text(static_cast<std::size_t>(row), 0), "Window");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The background read, from the read button to the rows, against the simulated meter.
 #include "page_fixture.h"
 
-#include "records/sheets.h"
+#include "records/record_tables.h"
 #include "records/value_text.h"
 #include "ui/read_procedure.h"
 

@@ -1,0 +1,60 @@
+#pragma once
+// Every file kind the records are written to, one row each: its word on the command line, its
+// suffixes, its title in the save dialog, which tables it writes and its writer. The save
+// dialogs, the command line's --format, --help and the suffix rule all read this list; a new
+// kind is a new row.
+#include "export/write_progress.h"
+#include "records/record_table.h"
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vx::exports {
+
+// Writes a table to a file, replacing it only once it is complete; throws ExportError and leaves
+// the file as it was on any failure.
+using TableWriter = void (*)(const records::RecordTable& table, const std::filesystem::path& file,
+                             const WriteProgress& progress);
+
+// Which of the record set's tables a kind can write.
+enum class Tables : unsigned { records = 1, spectrum = 2, both = 3 };
+
+struct ExportFormat {
+    std::string_view id;                      // "xls": the command line's word, in any letter case
+    std::array<std::string_view, 2> suffixes; // ".xls"; the first is the one a name without it gets
+    std::string_view filter;                  // the save dialog's title ("Excel(*.xls)"); empty: not offered
+    TableWriter write;
+    Tables tables = Tables::both;
+    std::size_t max_rows = 0;  // the most data rows a file holds (the header row not counted); 0: no limit
+    bool figures = false;      // may carry each spectrum's colour figures after the table's columns
+
+    bool writes(Tables table) const { return (static_cast<unsigned>(tables) & static_cast<unsigned>(table)) != 0; }
+    // Writes `table` after checking it against the row limit.
+    void save(const records::RecordTable& table, const std::filesystem::path& file,
+              const WriteProgress& progress = {}) const;
+};
+
+// Every kind, the first one the default of the save dialogs and of the command line.
+std::span<const ExportFormat> export_formats();
+const ExportFormat& default_format();
+
+// The kind named by `id`, in any letter case; nullptr for another word.
+const ExportFormat* format_by_id(std::string_view id);
+// The kind that the file's suffix names (".XLSX" too); nullptr for another or no suffix.
+const ExportFormat* format_by_suffix(const std::filesystem::path& file);
+// The kind that a save dialog's title names; the default for any other.
+const ExportFormat& format_by_filter(std::string_view filter);
+
+// The save dialog's titles of the kinds it offers, ";;" between them, the default first.
+std::string dialog_filters();
+// "xls, xlsx, csv or json" (or only those that carry colour figures) and ".xls, .xlsx, .csv or
+// .json", for the command line's texts.
+enum class Listed { all, with_figures };
+std::string format_ids_text(Listed which = Listed::all);
+std::string format_suffixes_text();
+
+} // namespace vx::exports
