@@ -22,7 +22,10 @@ void append_cell_text(std::string& out, const Cell& cell, const TableColumn& col
     case CellKind::empty:
         return;
     case CellKind::number:
-        out += column.decimals ? value_text(cell.number, *column.decimals) : shortest_value_text(cell.number);
+        if (column.decimals)
+            append_value_text(out, cell.number, *column.decimals);
+        else
+            out += shortest_value_text(cell.number);
         return;
     case CellKind::sentinel:
         switch (column.sentinel_text) {
@@ -30,7 +33,7 @@ void append_cell_text(std::string& out, const Cell& cell, const TableColumn& col
             out += sentinel_text(cell.sentinel, language);
             return;
         case SentinelText::zero:
-            out += value_text(0.0, column.decimals.value_or(0));
+            append_value_text(out, 0.0, column.decimals.value_or(0));
             return;
         case SentinelText::nothing:
             return;

@@ -89,11 +89,4 @@ std::string_view sentinel_text(protocol::Sentinel kind, Language language)
     return text(kind == protocol::Sentinel::NoFlash ? &Texts::no_flicker : &Texts::no_value, language);
 }
 
-std::string cell_text(const protocol::Value& value, std::optional<int> decimals, Language language)
-{
-    if (const auto number = value.number())
-        return decimals ? value_text(*number, *decimals) : shortest_value_text(*number);
-    return std::string(sentinel_text(*value.sentinel(), language));
-}
-
 } // namespace vx::records

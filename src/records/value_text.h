@@ -30,8 +30,4 @@ double shown_value(double value, int decimals);
 // A sentinel in the words of `language`: "无频闪"/"No" for no flicker, "----" for the others.
 std::string_view sentinel_text(protocol::Sentinel kind, Language language);
 
-// The text of one cell: a sentinel in `language` ("无频闪"/"No" for no flicker, "----" for the
-// others); a number with `decimals`, or in its shortest exact form when the unit is unknown.
-std::string cell_text(const protocol::Value& value, std::optional<int> decimals, Language language);
-
 } // namespace vx::records

@@ -6,6 +6,7 @@
 // value_text must agree with glibc's printf("%.*f"), which also rounds the exact binary value
 // with ties to the even digit, after clamping the decimals to 0..1100; shortest_value_text must
 // read back as exactly the same double; a cell's text is one of those or its sentinel's words.
+#include "records/record_table.h"
 #include "records/value_text.h"
 
 #include <cmath>
@@ -76,7 +77,9 @@ void check_cell(const std::uint8_t* data, int decimals, std::uint8_t choice)
     const bool unit_known = choice & 0x04;
     const auto language = (choice & 0x08) ? records::Language::English : records::Language::Chinese;
     const std::optional<int> unit_decimals = unit_known ? std::optional<int>(decimals) : std::nullopt;
-    const std::string text = records::cell_text(value, unit_decimals, language);
+    records::TableColumn column;
+    column.decimals = unit_decimals;
+    const std::string text = records::cell_text(records::Cell::of(value), column, language);
     if (const auto number = value.number()) {
         require(text == (unit_known ? records::value_text(*number, decimals) : records::shortest_value_text(*number)));
     } else if (*value.sentinel() == protocol::Sentinel::NoFlash) {

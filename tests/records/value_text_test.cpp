@@ -1,4 +1,5 @@
 #include "records/value_text.h"
+#include "records/record_table.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,13 @@ TEST(CellText, sentinelsFollowTheLanguageAndNumbersTheirDecimals)
 {
     using vx::protocol::Sentinel;
     using vx::protocol::Value;
-    using vx::records::cell_text;
     using vx::records::Language;
+    // A cell of a measured column with `decimals`, as every table makes its text.
+    const auto cell_text = [](const Value& value, std::optional<int> decimals, Language language) {
+        vx::records::TableColumn column;
+        column.decimals = decimals;
+        return vx::records::cell_text(vx::records::Cell::of(value), column, language);
+    };
     EXPECT_EQ(cell_text(Value(Sentinel::NoFlash), 2, Language::Chinese), "无频闪");
     EXPECT_EQ(cell_text(Value(Sentinel::NoFlash), 2, Language::English), "No");
     for (const vx::records::LanguageRow& row : vx::records::languages()) {
