@@ -114,7 +114,7 @@ void write_csv(const records::RecordTable& table, const std::filesystem::path& f
             writer.flush();
         }, xls::Temporary::unnamed, [&] {
             if (progress) {
-                progress(sheet.rows.size(), sheet.rows.size()); // the last word before it takes the name
+                progress(table.rows(), table.rows()); // the last word before it takes the name
             }
         });
     } catch (...) {

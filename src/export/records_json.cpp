@@ -308,7 +308,7 @@ void write_records_json(const records::RecordTable& table, const std::filesystem
             flush(pending, out);
         }, xls::Temporary::unnamed, [&] {
             if (progress) {
-                progress(set.records.size(), set.records.size()); // the last word before it takes the name
+                progress(table.rows(), table.rows()); // the last word before it takes the name
             }
         });
     } catch (...) {

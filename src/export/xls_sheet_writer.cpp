@@ -35,7 +35,7 @@ void write_xls(const records::RecordTable& table, const std::filesystem::path& f
         }
         workbook.save(file, [&] {
             if (progress) {
-                progress(sheet.rows.size(), sheet.rows.size()); // the last word before it takes the name
+                progress(table.rows(), table.rows()); // the last word before it takes the name
             }
         });
     } catch (...) {

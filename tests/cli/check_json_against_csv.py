@@ -57,7 +57,8 @@ def main():
                     fail("record %d at %d nm: %s in the JSON, %s in the CSV" % (r, point["wavelength_nm"], shown, cell))
             continue
         cells = row[1:] if named else row
-        if named and record["name"] != row[0]:
+        # A name a spreadsheet would take for a formula is written to CSV behind a "'".
+        if named and record["name"] != row[0] and "'" + record["name"] != row[0]:
             fail("record %d: name %r, CSV %r" % (r, record["name"], row[0]))
         values = list(record["values"].values())
         if len(values) != len(cells):

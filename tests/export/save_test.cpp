@@ -71,7 +71,7 @@ TEST_P(SaveEveryFormat, aFailureLeavesTheOlderFileAndNoTemporaryFile)
          }},
         // Every row written and the file complete: a stop asked for now still leaves no file.
         {"a break at the last word before the file takes its name",
-         sample_sheet,
+         [](SampleTable&) {},
          [calls = std::make_shared<std::size_t>(0)](std::size_t done, std::size_t total) {
              if (done == total && ++*calls == 2) {
                  throw std::runtime_error("interrupted");

@@ -178,8 +178,12 @@ TEST_P(OneTable, everyFileFormatHoldsTheCellsOfTheRecordTable)
         EXPECT_EQ(csv.cells.at({0, static_cast<int>(c)}).text, with_figures.columns()[c].sheet_title);
     for (std::size_t r = 0; r < table.rows(); ++r) {
         const int row = static_cast<int>(r) + 1;
-        for (std::size_t c = 0; c < with_figures.column_count(); ++c)
-            EXPECT_EQ(csv.cells.at({row, static_cast<int>(c)}).text, with_figures.text(r, c)) << "csv " << r << "," << c;
+        for (std::size_t c = 0; c < with_figures.column_count(); ++c) {
+            // The one name a spreadsheet would take for a formula is written as text.
+            const std::string text = with_figures.text(r, c);
+            const std::string expected = text == "=1+2" ? "'=1+2" : text;
+            EXPECT_EQ(csv.cells.at({row, static_cast<int>(c)}).text, expected) << "csv " << r << "," << c;
+        }
         for (std::size_t c = 0; c < table.column_count(); ++c) {
             const std::string text = table.text(r, c);
             const auto found = xls_cells.find({static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(c)});
