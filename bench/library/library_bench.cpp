@@ -6,9 +6,9 @@
 //   bench_library filter LIBRARY           name, tag and date filters
 //   bench_library export LIBRARY FILE      every record to CSV as "library export" writes it
 //   bench_library export-memory LIBRARY FILE   the same CSV from records already in memory
-#include "export/save_sheet.h"
+#include "export/formats.h"
 #include "library/library.h"
-#include "library/library_sheet.h"
+#include "library/library_table.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -179,8 +179,8 @@ int export_csv(const char* path, const char* file, bool from_memory)
         timer.start();
         library.each_record({}, {}, [&](const library::StoredRecord& r) { records.push_back(r); });
     }
-    const records::Sheet sheet = library::library_sheet(records, {catalogue, probes}, records::Language::English);
-    exports::save_sheet(sheet, file, exports::FileFormat::csv);
+    const library::LibraryTable table(records, {catalogue, probes}, records::Language::English);
+    exports::format_by_id("csv")->save(table, file);
     std::printf("export_ms=%.1f records=%zu\n", ms(timer), records.size());
     return 0;
 }

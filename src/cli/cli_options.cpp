@@ -139,7 +139,7 @@ bool is_library(const CliOptions& options)
 }
 
 // The library command's own rules: -o and --format only for its export, which needs -o.
-void check_library(const CliOptions& options, bool output_given, const std::optional<FileFormat>& format_given)
+void check_library(const CliOptions& options, bool output_given, const exports::ExportFormat* format_given)
 {
     if (options.library_action == LibraryAction::none) {
         throw UsageError("library needs what to do: list, show, export, tag, delete, check, stats, import or backup");

@@ -6,9 +6,9 @@
 #include "cli/command_context.h"
 #include "cli/library_access.h"
 #include "export/export_error.h"
-#include "export/save_sheet.h"
+#include "export/formats.h"
 #include "library/library_json.h"
-#include "library/library_sheet.h"
+#include "library/library_table.h"
 
 #include <charconv>
 #include <map>
@@ -78,16 +78,17 @@ int show(Library& library, const CommandContext& context)
 {
     const auto records = library.records(chosen_ids(library, context.options));
     const library::SheetTables tables{context.tables.units, context.tables.probes};
-    const records::Sheet sheet = library::library_sheet(records, tables, context.options.language);
+    const library::LibraryTable table(records, tables, context.options.language);
     for (std::size_t r = 0; r < records.size(); ++r) {
         const library::StoredRead& read = *records[r].read;
         std::fprintf(context.out, "record %lld: meter %u (number %u, family %d, firmware %u.%02u, mode %d), %s by %s %s\n",
                      static_cast<long long>(records[r].id), read.meter.serial_number, read.meter.meter_number,
                      read.meter.family, read.meter.firmware / 100U, read.meter.firmware % 100U, read.mode,
                      library::local_time_text(read.downloaded_at).c_str(), read.program.c_str(), read.program_version.c_str());
-        for (std::size_t c = 2; c < sheet.header.size(); ++c) {
-            if (!sheet.rows[r][c].text.empty()) {
-                std::fprintf(context.out, "  %s: %s\n", sheet.header[c].c_str(), sheet.rows[r][c].text.c_str());
+        for (std::size_t c = 2; c < table.column_count(); ++c) {
+            const std::string text = table.text(r, c);
+            if (!text.empty()) {
+                std::fprintf(context.out, "  %s: %s\n", table.columns()[c].sheet_title.c_str(), text.c_str());
             }
         }
         std::fprintf(context.out, "  tags: %s\n  note: %s\n", joined(records[r].tags, ", ").c_str(),
@@ -120,9 +121,9 @@ int export_records(Library& library, const CommandContext& context)
     std::vector<library::StoredRecord> records;
     library.each_record(options.filter, {}, [&](const library::StoredRecord& record) { records.push_back(record); });
     const library::SheetTables tables{context.tables.units, context.tables.probes};
-    const records::Sheet sheet = library::library_sheet(records, tables, options.language);
+    const library::LibraryTable table(records, tables, options.language);
     try {
-        if (options.format == exports::FileFormat::json) {
+        if (options.format->id == "json") {
             // The library's own JSON (what "library import" reads back), each record with its cells.
             std::map<std::int64_t, std::size_t> row_of;
             for (std::size_t i = 0; i < records.size(); ++i) {
@@ -130,22 +131,22 @@ int export_records(Library& library, const CommandContext& context)
             }
             const auto cells = [&](const library::StoredRecord& record) {
                 std::string out = "\"cells\":[";
-                const auto& row = sheet.rows.at(row_of.at(record.id));
+                const std::size_t row = row_of.at(record.id);
                 bool first = true;
-                for (std::size_t c = 2; c < sheet.header.size(); ++c) {
-                    if (row[c].text.empty() && !row[c].number) {
+                for (std::size_t c = 2; c < table.column_count(); ++c) {
+                    if (table.cell(row, c).kind == records::CellKind::empty) {
                         continue;
                     }
                     out += first ? "{" : ",{";
                     first = false;
-                    out += "\"title\":" + json_text(sheet.header[c]) + ",\"text\":" + json_text(row[c].text);
+                    out += "\"title\":" + json_text(table.columns()[c].sheet_title) + ",\"text\":" + json_text(table.text(row, c));
                     out += "}";
                 }
                 return out + "]";
             };
             library::export_json(library, options.filter, {}, QString::fromStdString(options.output.string()), cells);
         } else {
-            exports::save_sheet(sheet, options.output, options.format);
+            options.format->save(table, options.output);
         }
     } catch (const exports::ExportError& failure) {
         throw CliFailure(EXIT_NOT_WRITTEN, failure_chain(failure));

@@ -1,8 +1,8 @@
 #include "ui/library_model.h"
 
-#include "library/library_sheet.h"
+#include "library/library_table.h"
 #include "records/family_profiles.h"
-#include "records/sheets.h"
+#include "records/record_tables.h"
 
 #include <algorithm>
 #include <set>
@@ -55,9 +55,10 @@ void LibraryModel::find_value_titles()
             continue;
         }
         try {
-            const records::Sheet empty =
-                records::records_sheet(library::record_set_of(read, {}, _probes), _units, _language);
-            for (const std::string& title : empty.header) {
+            const records::RecordSet empty = library::record_set_of(read, {}, _probes);
+            const records::RecordsTable table(empty, _units, _language);
+            for (const records::TableColumn& column : table.columns()) {
+                const std::string& title = column.sheet_title;
                 if (std::find(_value_titles.begin(), _value_titles.end(), title) == _value_titles.end()) {
                     _value_titles.push_back(title);
                 }
@@ -80,13 +81,17 @@ const LibraryModel::Page& LibraryModel::page(std::size_t number) const
     const std::size_t count = std::min(PAGE_ROWS, _ids.size() - first);
     Page loaded;
     loaded.records = _library.records(std::span(_ids).subspan(first, count));
-    const records::Sheet sheet = library::library_sheet(loaded.records, {_units, _probes}, _language);
-    for (const auto& row : sheet.rows) {
-        std::vector<records::SheetCell> cells(_value_titles.size());
-        for (std::size_t c = 2; c < sheet.header.size(); ++c) {
-            const auto at = std::find(_value_titles.begin(), _value_titles.end(), sheet.header[c]);
-            if (at != _value_titles.end()) {
-                cells[static_cast<std::size_t>(at - _value_titles.begin())] = row[c];
+    const library::LibraryTable table(loaded.records, {_units, _probes}, _language);
+    std::vector<std::ptrdiff_t> place; // per column of the table, its value title's place or -1
+    for (const records::TableColumn& column : table.columns()) {
+        const auto at = std::find(_value_titles.begin(), _value_titles.end(), column.sheet_title);
+        place.push_back(at == _value_titles.end() ? -1 : at - _value_titles.begin());
+    }
+    for (std::size_t r = 0; r < table.rows(); ++r) {
+        std::vector<std::string> cells(_value_titles.size());
+        for (std::size_t c = 2; c < table.column_count(); ++c) {
+            if (place[c] >= 0) {
+                cells[static_cast<std::size_t>(place[c])] = table.text(r, c);
             }
         }
         loaded.cells.push_back(std::move(cells));
@@ -151,7 +156,7 @@ QVariant LibraryModel::data(const QModelIndex& index, int role) const
     }
     const auto c = static_cast<std::size_t>(index.column() - first_value_column);
     const auto& cells = p->cells[r % PAGE_ROWS];
-    return c < cells.size() ? QString::fromStdString(cells[c].text) : QString();
+    return c < cells.size() ? QString::fromStdString(cells[c]) : QString();
 }
 
 QVariant LibraryModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -5,12 +5,12 @@
 // from each record's raw bytes, after the meter, download time, number, tags and note.
 #include "config/tables.h"
 #include "library/library.h"
-#include "records/sheet.h"
 #include "ui/ui_texts.h"
 
 #include <QAbstractTableModel>
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace vx::ui {
@@ -43,7 +43,7 @@ public:
 private:
     struct Page {
         std::vector<library::StoredRecord> records;
-        std::vector<std::vector<records::SheetCell>> cells; // by the model's value titles
+        std::vector<std::vector<std::string>> cells; // texts, by the model's value titles
     };
     const Page& page(std::size_t number) const;
     void find_value_titles();

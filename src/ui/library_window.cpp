@@ -1,11 +1,11 @@
 #include "ui/library_window.h"
 
-#include "export/save_sheet.h"
+#include "export/formats.h"
 #include "library/library_error.h"
 #include "library/library_location.h"
-#include "library/library_sheet.h"
+#include "library/library_table.h"
 #include "records/family_profiles.h"
-#include "records/sheets.h"
+#include "records/record_tables.h"
 #include "ui/dialogs.h"
 #include "ui/excel_export.h"
 #include "ui/library_model.h"
@@ -291,7 +291,11 @@ void LibraryWindow::show_spectra()
         auto* dialog = new SpectrumDialog(_connection, shown, _units, _language, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         for (const records::Record& record : set.records) {
-            dialog->add_curve(records::spectrum_values(set, record), QString::fromStdString(record.name));
+            const auto spectrum = records::spectrum_of(set, record);
+            if (!spectrum) {
+                throw records::UnsupportedLayout(set.family->ui_index, set.mode);
+            }
+            dialog->add_curve(spectrum->shown_values(), QString::fromStdString(record.name));
         }
         dialog->open();
     });
@@ -307,15 +311,15 @@ void LibraryWindow::export_selected()
         QString filter;
         const QString name = dialogs().save_file(
             this, qtext(&Texts::export_caption, _language),
-            QDir(export_folder()).filePath(proposed_file_name(QDateTime::currentDateTime())), export_filters(), &filter);
+            QDir(export_folder()).filePath(proposed_file_name(QDateTime::currentDateTime())), qstring(exports::dialog_filters()), &filter);
         if (name.isEmpty()) {
             return;
         }
-        const exports::FileFormat format = format_of_filter(filter);
+        const exports::ExportFormat& format = exports::format_by_filter(filter.toStdString());
         const QString file = with_suffix(name, format);
-        const records::Sheet sheet = library::library_sheet(chosen, {_units, _probes}, _language);
         try {
-            exports::save_sheet(sheet, std::filesystem::path(file.toStdU16String()), format);
+            const library::LibraryTable table(chosen, {_units, _probes}, _language);
+            format.save(table, std::filesystem::path(file.toStdU16String()));
         } catch (const std::exception& error) {
             msg(this, _language, qtext(&Texts::library_export_failed, _language) + QStringLiteral(" (") +
                                      QString::fromUtf8(error.what()) + QStringLiteral(")"));
