@@ -37,7 +37,14 @@ auto load_table(Load load, const char* file, std::vector<config::ConfigError>& e
 PageTables load_page_tables(std::vector<config::ConfigError>& errors)
 {
     PageTables tables;
+    const std::size_t before = errors.size();
     tables.units = load_table([] { return config::load_units(); }, "unitno", errors);
+    if (tables.units.empty() && errors.size() == before) {
+        // A file without a single unit loads without fault, yet every value would then show
+        // unrounded and every unit unknown: the user hears of it as of a broken file.
+        errors.emplace_back(config::resource_dir() / "config" / "unitno", std::nullopt,
+                            "holds no units: values are shown unrounded and units as (?)");
+    }
     tables.probes = load_table([] { return config::load_probes(); }, "probeno", errors);
     return tables;
 }

@@ -118,10 +118,12 @@ TEST(SimulatedInstrumentFaults, aLateReplyWaitsForTheNextReadWithoutWaiting)
     ASSERT_EQ(drained.size(), 64u);
     EXPECT_EQ(drained[2], 0xAB);
 
-    meter->inject(Fault::late_reply(std::chrono::milliseconds{60}).on(RequestKind::Count));
+    // The reply comes far later than the short wait ends, so a busy machine that runs the wait
+    // late still finds nothing; the long wait then gets it.
+    meter->inject(Fault::late_reply(std::chrono::milliseconds{400}).on(RequestKind::Count));
     link.send(COUNT);
     EXPECT_TRUE(link.next_report(20).empty());
-    EXPECT_EQ(link.next_report(500).at(1), 12);
+    EXPECT_EQ(link.next_report(5000).at(1), 12);
 }
 
 TEST(SimulatedInstrumentFaults, unplugOnTheThirdRequestKillsHandlesUntilReopenedAfterAReplug)
