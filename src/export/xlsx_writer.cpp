@@ -2,6 +2,7 @@
 
 #include "export/export_error.h"
 #include "export/number_format.h"
+#include "export/old_scratch_folders.h"
 #include "export/text_width.h"
 #include "xls/output_file.h"
 #include "xls/replace_file.h"
@@ -213,6 +214,7 @@ std::string xlsx_text(std::string_view text)
 
 void write_xlsx(const records::RecordTable& table, const fs::path& file, const WriteProgress& progress)
 {
+    remove_old_scratch_folders();
     try {
         check_size(table);
         // Written straight into the save's temporary beside the target, like every other format,

@@ -1,4 +1,5 @@
 // .xlsx files read back by openpyxl, gnumeric and (where installed) LibreOffice.
+#include "export/old_scratch_folders.h"
 #include "export/xlsx_writer.h"
 
 #include "export_readback.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -212,6 +216,40 @@ TEST(XlsxSize, aSheetOfMoreRowsThanAnXlsSheetHoldsIsWrittenWhole)
     EXPECT_EQ(reading.cells.at({static_cast<int>(rows), 0}).text, "R69999");
     EXPECT_EQ(reading.cells.at({static_cast<int>(rows), 1}).number, 69999.0);
     EXPECT_EQ(reading.cells.at({static_cast<int>(rows), 2}).number, 999.5);
+}
+
+} // namespace
+} // namespace vx::exports::test
+
+namespace vx::exports::test {
+namespace {
+
+// Folders that earlier releases left in the temporary folder go with the next .xlsx save:
+// only this user's, only by their exact name, only when no longer young, never through a link.
+TEST(XlsxOldScratchFolders, onlyTheUsersOwnOldFoldersOfThatNameGo)
+{
+    namespace fs = std::filesystem;
+    ScratchFolder folder("xlsx-old-scratch");
+    const auto make = [&](const std::string& name, bool old) {
+        fs::create_directories(folder / name / "inner");
+        std::ofstream(folder / name / "inner" / "book.xlsx") << "records";
+        if (old) {
+            fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::hours{3});
+        }
+    };
+    make("vantrollix-123456789012", true);
+    make("vantrollix-42", false);
+    make("vantrollix-notdigits", true);
+    make("kept", true);
+    fs::create_directory_symlink(folder / "kept", folder / "vantrollix-7");
+
+    remove_old_scratch_folders(folder.path());
+
+    EXPECT_FALSE(fs::exists(folder / "vantrollix-123456789012"));
+    EXPECT_TRUE(fs::exists(folder / "vantrollix-42")) << "a young one may still be written";
+    EXPECT_TRUE(fs::exists(folder / "vantrollix-notdigits"));
+    EXPECT_TRUE(fs::is_symlink(folder / "vantrollix-7"));
+    EXPECT_TRUE(fs::exists(folder / "kept" / "inner" / "book.xlsx")) << "a link is not followed";
 }
 
 } // namespace
