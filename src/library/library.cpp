@@ -91,6 +91,11 @@ public:
                 ++result.already;
             }
         }
+        if (_impl.is_sqlite() && result.added > 0) {
+            _impl.run(_impl.prepared("INSERT INTO record_text (rowid, name, note) "
+                                     "SELECT id, name, note FROM records WHERE read_id = ?"),
+                      {number(result.read_id)}, &Texts::library_write_failed);
+        }
         return result;
     }
 

@@ -59,7 +59,7 @@ struct LibraryOptions {
 bool is_valid_tag(const std::string& tag);
 
 // The schema this program writes. A library of a later version is refused, not changed.
-inline constexpr int SCHEMA_VERSION = 1;
+inline constexpr int SCHEMA_VERSION = 2;
 
 class Library {
 public:

@@ -33,9 +33,9 @@ QString from(const RecordFilter& filter, std::optional<Sort> sort)
 }
 
 // "%text%" for LIKE, with the user's own % and _ taken literally.
-QString contains_pattern(const std::string& text)
+QString contains_pattern(const QString& text)
 {
-    QString pattern = QString::fromStdString(text).toLower();
+    QString pattern = text;
     pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
     pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
@@ -47,7 +47,7 @@ struct Clause {
     QVariantList values;
 };
 
-Clause where(const RecordFilter& filter)
+Clause where(const RecordFilter& filter, bool sqlite)
 {
     Clause clause;
     QStringList parts;
@@ -68,9 +68,23 @@ Clause where(const RecordFilter& filter)
         clause.values << QVariant::fromValue<qint64>(filter.until.toMSecsSinceEpoch());
     }
     if (!filter.text.empty()) {
-        parts << QStringLiteral("(LOWER(r.name) LIKE ? ESCAPE '\\' OR LOWER(r.note) LIKE ? ESCAPE '\\')");
-        const QString pattern = contains_pattern(filter.text);
-        clause.values << pattern << pattern;
+        const QString text = QString::fromStdString(filter.text);
+        if (sqlite && text.toUcs4().size() >= 3) {
+            // The trigram index finds any part of three characters or more, case folded.
+            QString phrase = text;
+            phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            parts << QStringLiteral("r.id IN (SELECT rowid FROM record_text WHERE record_text MATCH ?)");
+            clause.values << QLatin1Char('"') + phrase + QLatin1Char('"');
+        } else if (sqlite) {
+            // SQLite's LIKE ignores ASCII case by itself; without LOWER() it scans far faster.
+            parts << QStringLiteral("(r.name LIKE ? ESCAPE '\\' OR r.note LIKE ? ESCAPE '\\')");
+            const QString pattern = contains_pattern(text);
+            clause.values << pattern << pattern;
+        } else {
+            parts << QStringLiteral("(LOWER(r.name) LIKE ? ESCAPE '\\' OR LOWER(r.note) LIKE ? ESCAPE '\\')");
+            const QString pattern = contains_pattern(text.toLower());
+            clause.values << pattern << pattern;
+        }
     }
     for (const std::string& tag : filter.tags) {
         parts << QStringLiteral("r.id IN (SELECT rt.record_id FROM record_tags rt JOIN tags t ON t.id = rt.tag_id "
@@ -168,7 +182,7 @@ std::unordered_map<std::int64_t, std::vector<std::string>> tags_of(Library::Impl
 
 std::int64_t Library::count(const RecordFilter& filter)
 {
-    const Clause clause = where(filter);
+    const Clause clause = where(filter, _impl->is_sqlite());
     QSqlQuery query = _impl->run(QStringLiteral("SELECT COUNT(*)") + from(filter, std::nullopt) + clause.sql, clause.values,
                                  &Texts::library_unreachable);
     return query.next() ? query.value(0).toLongLong() : 0;
@@ -176,7 +190,7 @@ std::int64_t Library::count(const RecordFilter& filter)
 
 std::vector<std::int64_t> Library::record_ids(const RecordFilter& filter, Sort sort)
 {
-    const Clause clause = where(filter);
+    const Clause clause = where(filter, _impl->is_sqlite());
     QSqlQuery query = _impl->run(QStringLiteral("SELECT r.id") + from(filter, sort) + clause.sql + order_by(sort),
                                  clause.values, &Texts::library_unreachable);
     std::vector<std::int64_t> ids;
@@ -249,7 +263,7 @@ void Library::stream_records(const RecordFilter& filter, Sort sort,
     for (const StoredRead& read : reads()) {
         (void)_impl->read(read.id); // every read cached before the records stream
     }
-    const Clause clause = where(filter);
+    const Clause clause = where(filter, _impl->is_sqlite());
     QSqlQuery query = _impl->run(QLatin1String(RECORD_COLUMNS) + from(filter, sort) +
                                      QStringLiteral(" JOIN record_raw w ON w.record_id = r.id") + clause.sql +
                                      order_by(sort),

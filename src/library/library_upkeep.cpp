@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QTimeZone>
@@ -138,6 +139,11 @@ std::vector<std::string> Library::check()
             }
         }
         collect(QStringLiteral("PRAGMA foreign_key_check"), "broken reference:");
+        // The text index answers for itself: this SQLite's integrity_check does not look inside it.
+        QSqlQuery index(_impl->db);
+        if (!index.exec(QStringLiteral("INSERT INTO record_text (record_text) VALUES ('integrity-check')"))) {
+            problems.push_back("text index: " + index.lastError().text().toStdString());
+        }
     }
     collect(QStringLiteral("SELECT r.id FROM records r LEFT JOIN record_raw w ON w.record_id = r.id "
                            "WHERE w.record_id IS NULL"),

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <span>
 
 namespace vx::library {
 namespace {
@@ -38,13 +39,31 @@ constexpr std::array VERSION_1{
     "CREATE INDEX record_tags_tag ON record_tags (tag_id)",
 };
 
+// Finding a name or note by any part of it: on SQLite an index of every three characters
+// (FTS5's trigram tokenizer, case folded) over the records' own texts, so a search of a million
+// records reads a few index pages instead of every row. A store adds its read's records in one
+// statement (a trigger per row costs a third of the store); triggers follow the rare changes.
+// PostgreSQL scans.
+constexpr std::array VERSION_2_SQLITE{
+    "CREATE VIRTUAL TABLE record_text USING fts5(name, note, content='records', content_rowid='id', "
+    "tokenize='trigram')",
+    "CREATE TRIGGER record_text_delete AFTER DELETE ON records BEGIN "
+    "INSERT INTO record_text (record_text, rowid, name, note) VALUES ('delete', old.id, old.name, old.note); END",
+    "CREATE TRIGGER record_text_update AFTER UPDATE OF name, note ON records BEGIN "
+    "INSERT INTO record_text (record_text, rowid, name, note) VALUES ('delete', old.id, old.name, old.note); "
+    "INSERT INTO record_text (rowid, name, note) VALUES (new.id, new.name, new.note); END",
+    "INSERT INTO record_text (record_text) VALUES ('rebuild')",
+};
+
 struct Migration {
     int version;
-    std::span<const char* const> statements;
+    std::span<const char* const> statements;        // on both
+    std::span<const char* const> sqlite_statements; // on SQLite only
 };
 
 constexpr std::array MIGRATIONS{
-    Migration{1, VERSION_1},
+    Migration{1, VERSION_1, {}},
+    Migration{2, {}, VERSION_2_SQLITE},
 };
 static_assert(MIGRATIONS.back().version == SCHEMA_VERSION);
 
@@ -110,6 +129,9 @@ void migrate(Library::Impl& impl)
             }
             for (const char* statement : step.statements) {
                 impl.run(spelled(statement, impl.is_sqlite()), {}, &Texts::library_write_failed);
+            }
+            for (const char* statement : impl.is_sqlite() ? step.sqlite_statements : std::span<const char* const>{}) {
+                impl.run(QString::fromLatin1(statement), {}, &Texts::library_write_failed);
             }
         }
         impl.run(version == 0 ? QStringLiteral("INSERT INTO library_info (value, name) VALUES (?, ?)")

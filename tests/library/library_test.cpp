@@ -5,6 +5,7 @@
 #include "library/library_error.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,35 @@ protected:
             out.push_back(record.name);
         }
         return out;
+    }
+
+    // Runs `statements` on a connection of its own, beside the library's code.
+    bool run_directly(const std::vector<std::string>& statements)
+    {
+        const LibraryLocation& location = *place.location();
+        bool done = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(
+                location.backend == Backend::sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                QStringLiteral("raw"));
+            db.setDatabaseName(location.backend == Backend::sqlite ? location.path : location.database);
+            db.setHostName(location.host);
+            db.setUserName(location.user);
+            if (location.port > 0) {
+                db.setPort(location.port);
+            }
+            done = db.open();
+            for (const std::string& statement : statements) {
+                QSqlQuery query(db);
+                if (done && !query.exec(QString::fromStdString(statement))) {
+                    ADD_FAILURE() << statement << ": " << query.lastError().text().toStdString();
+                    done = false;
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        return done;
     }
 };
 
@@ -108,6 +138,7 @@ TEST_P(LibraryTest, findsRecordsByMeterFamilyDateTextAndTags)
     april.meter.family = 6;
     march.records[0].note = "Greenhouse 100% East";
     march.records[1].name = "Bench_4";
+    march.records[2].note = "the \"east\" door";
     library.store(march);
     library.store(april);
     const auto all = library.record_ids();
@@ -131,6 +162,9 @@ TEST_P(LibraryTest, findsRecordsByMeterFamilyDateTextAndTags)
         {"a note", {.text = "greenhouse"}, {"R1-1"}},
         {"a % taken as itself", {.text = "100%"}, {"R1-1"}},
         {"an _ taken as itself", {.text = "h_4"}, {"Bench_4"}},
+        {"a \" taken as itself", {.text = "\"east\""}, {"R1-3"}},
+        {"two characters", {.text = "1-"}, {"R1-1", "R1-3"}},
+        {"one character, any case", {.text = "b"}, {"Bench_4"}},
         {"a tag", {.tags = {"tomato"}}, {"R1-1", "R2-1"}},
         {"every tag given", {.tags = {"tomato", "week 12"}}, {"R2-1"}},
         {"a tag no record has", {.tags = {"cucumber"}}, {}},
@@ -160,6 +194,7 @@ TEST_P(LibraryTest, tagsNotesAndDeletionsChangeOnlyTheRecordsGiven)
     library.add_tag(first_two, "  shade ");
     library.add_tag(first_two, "shade"); // again: nothing new
     library.set_note(std::vector<std::int64_t>{ids[1]}, "under the vent");
+    EXPECT_EQ(library.count({.text = "the vent"}), 1);
     auto records = library.records(ids);
     EXPECT_EQ(records[0].tags, std::vector<std::string>{"shade"});
     EXPECT_EQ(records[1].note, "under the vent");
@@ -170,6 +205,7 @@ TEST_P(LibraryTest, tagsNotesAndDeletionsChangeOnlyTheRecordsGiven)
     EXPECT_EQ(library.count({.tags = {"shade"}}), 1);
 
     EXPECT_EQ(library.remove(first_two), 2);
+    EXPECT_EQ(library.count({.text = "the vent"}), 0) << "a removed record's note is found no more";
     EXPECT_EQ(library.remove(first_two), 0);
     EXPECT_EQ(library.count(), 2);
     EXPECT_TRUE(library.tags().empty()) << "a tag no record holds any more goes with them";
@@ -184,6 +220,33 @@ TEST_P(LibraryTest, tagsNotesAndDeletionsChangeOnlyTheRecordsGiven)
             EXPECT_EQ(error.message(), &records::Texts::library_bad_tag);
         }
     }
+}
+
+// What a check reports of a library that something else changed behind its back.
+TEST_P(LibraryTest, aCheckNamesEveryProblemItFinds)
+{
+    VX_NEED_LIBRARY(place);
+    Library library = open();
+    library.store(sample_read(3, 1));
+    const auto ids = library.record_ids();
+    std::vector<std::string> harm{"DELETE FROM record_raw WHERE record_id = " + std::to_string(ids[0]),
+                                  "UPDATE record_raw SET raw = SUBSTR(raw, 1, 10) WHERE record_id = " +
+                                      std::to_string(ids[1])};
+    if (GetParam() == Backend::sqlite) {
+        harm.emplace_back("DELETE FROM record_text_data WHERE id > 1");
+    } else {
+        harm.back() = "UPDATE record_raw SET raw = SUBSTRING(raw FROM 1 FOR 10) WHERE record_id = " + std::to_string(ids[1]);
+    }
+    ASSERT_TRUE(run_directly(harm));
+
+    const std::vector<std::string> problems = Library(*place.location()).check();
+    const auto reports = [&](const std::string& what) {
+        return std::any_of(problems.begin(), problems.end(),
+                           [&](const std::string& line) { return line.rfind(what, 0) == 0; });
+    };
+    EXPECT_TRUE(reports("record without its bytes: " + std::to_string(ids[0])));
+    EXPECT_TRUE(reports("record of the wrong size: " + std::to_string(ids[1]) + ", 10"));
+    EXPECT_EQ(reports("text index:"), GetParam() == Backend::sqlite);
 }
 
 TEST_P(LibraryTest, statsCountWhatTheLibraryHolds)
@@ -212,25 +275,8 @@ TEST_P(LibraryTest, aNewerSchemaIsRefusedAndLeftAsItIs)
         Library library = open();
         library.store(sample_read(2, 1));
     }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(
-            place.location()->backend == Backend::sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-            QStringLiteral("raw"));
-        db.setDatabaseName(place.location()->backend == Backend::sqlite ? place.location()->path
-                                                                        : place.location()->database);
-        db.setHostName(place.location()->host);
-        db.setUserName(place.location()->user);
-        if (place.location()->port > 0) {
-            db.setPort(place.location()->port);
-        }
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral("UPDATE library_info SET value = ? WHERE name = 'schema_version'"));
-        query.addBindValue(QString::number(SCHEMA_VERSION + 1));
-        ASSERT_TRUE(query.exec());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    ASSERT_TRUE(run_directly({"UPDATE library_info SET value = '" + std::to_string(SCHEMA_VERSION + 1) +
+                              "' WHERE name = 'schema_version'"}));
     try {
         Library library = open();
         FAIL() << "a newer library was opened";
@@ -238,6 +284,33 @@ TEST_P(LibraryTest, aNewerSchemaIsRefusedAndLeftAsItIs)
         EXPECT_EQ(error.message(), &records::Texts::library_newer);
         EXPECT_NE(error.text(records::Language::Chinese), error.text(records::Language::English));
     }
+}
+
+// A library written by the first version: opening it adds the text index over the records it
+// already holds, and keeps it for those stored and changed afterwards.
+TEST_P(LibraryTest, aFirstVersionLibraryIsBroughtUpToDateWithItsRecordsFoundByText)
+{
+    VX_NEED_LIBRARY(place);
+    {
+        Library library = open();
+        ReadToStore read = sample_read(3, 1);
+        read.records[1].name = "Bench_4";
+        library.store(read);
+    }
+    std::vector<std::string> back_to_first{"UPDATE library_info SET value = '1' WHERE name = 'schema_version'"};
+    if (GetParam() == Backend::sqlite) {
+        for (const char* trigger : {"delete", "update"}) {
+            back_to_first.push_back(std::string("DROP TRIGGER record_text_") + trigger);
+        }
+        back_to_first.emplace_back("DROP TABLE record_text");
+    }
+    ASSERT_TRUE(run_directly(back_to_first));
+
+    Library library = open();
+    EXPECT_EQ(names(library, {.text = "bench_"}), std::vector<std::string>{"Bench_4"});
+    library.store(sample_read(2, 2));
+    library.set_note(std::vector<std::int64_t>{library.record_ids().back()}, "north bench");
+    EXPECT_EQ(names(library, {.text = "BENCH"}), (std::vector<std::string>{"Bench_4", "R2-2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LibraryTest, ::testing::Values(Backend::sqlite, Backend::postgresql),
