@@ -23,8 +23,7 @@
 #include "sim/simulated_instrument.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
-#include "ui/program_font.h"
-#include "ui/style_sheet.h"
+#include "ui/program_look.h"
 #include "xls/workbook.h"
 
 #include <QAbstractItemView>
@@ -95,8 +94,7 @@ void show_full_screen_size(QWidget& window)
 // The program's look: its font and its style sheet.
 void style_as_the_program()
 {
-    QApplication::setFont(ui::program_font());
-    qApp->setStyleSheet(ui::original_style());
+    ui::apply_program_look(*qApp);
 }
 
 // The main window around a simulated meter, shown and with the meter identified.

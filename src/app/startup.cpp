@@ -3,8 +3,7 @@
 #include "app/window_raiser.h"
 #include "platform/single_instance.h"
 #include "ui/main_window.h"
-#include "ui/program_font.h"
-#include "ui/style_sheet.h"
+#include "ui/program_look.h"
 #include "ui/ui_texts.h"
 
 #include <QApplication>
@@ -43,9 +42,7 @@ int run(QApplication& app, const BackendFactory& make_backend, const WindowShown
 {
     // Remembered choices live in ~/.config/Terovask/<program>.conf; the demo keeps its own.
     QApplication::setOrganizationName(QStringLiteral("Terovask"));
-    QApplication::setFont(ui::program_font());
-    // Without its style sheet the program still works, in the toolkit's own look.
-    app.setStyleSheet(ui::original_style());
+    ui::apply_program_look(app);
     const platform::InstanceGuard& guard = platform::single_instance_guard();
     if (guard.check == platform::InstanceCheck::already_running) {
         // The running copy shows its window; the box only when it could not be asked.

@@ -108,7 +108,11 @@ void connect_read(const ReadJob& job, QProgressDialog* progress, Receiver* recei
     QObject::connect(
         signals_, &core::ReadSignals::result, steps,
         [receiver, steps](const core::ReadResult& result) {
-            steps->post([receiver, result] { receiver->_records_loaded(result); });
+            // A queued connection hands each receiver a copy of its own, made on the pool thread
+            // when the signal was sent; nothing else reads this one. Take it over instead of
+            // copying every record again on the GUI thread.
+            auto taken = std::make_shared<core::ReadResult>(std::move(const_cast<core::ReadResult&>(result)));
+            steps->post([receiver, taken] { receiver->_records_loaded(*taken); });
         },
         Qt::QueuedConnection);
     QObject::connect(

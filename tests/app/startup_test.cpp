@@ -2,7 +2,7 @@
 #include "support/qt_app.h"
 
 #include "app/startup.h"
-#include "ui/program_font.h"
+#include "ui/program_look.h"
 
 #include <QElapsedTimer>
 #include <QFontDatabase>

@@ -1,6 +1,8 @@
 #pragma once
-// The program's font: "Microsoft YaHei" at 12 points.
+// The program's look: its font and its style sheet.
 #include <QFont>
+
+class QApplication;
 
 namespace vx::ui {
 
@@ -9,5 +11,9 @@ namespace vx::ui {
 // installed sends every new size and weight of it (titles, tables, bold headers) through the
 // system's fallback search; the substitute is looked up once, here.
 QFont program_font();
+
+// Sets the program font and the shipped style sheet (none when it cannot be read: the toolkit's
+// own look). The program and its benchmarks start with this one call.
+void apply_program_look(QApplication& app);
 
 } // namespace vx::ui

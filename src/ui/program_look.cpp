@@ -1,5 +1,8 @@
-#include "ui/program_font.h"
+#include "ui/program_look.h"
 
+#include "ui/style_sheet.h"
+
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -14,6 +17,13 @@ QFont program_font()
         return font;
     const QString substitute = QFontInfo(font).family();
     return substitute.isEmpty() ? font : QFont(substitute, POINT_SIZE);
+}
+
+void apply_program_look(QApplication& app)
+{
+    QApplication::setFont(program_font());
+    // Without its style sheet the program still works, in the toolkit's own look.
+    app.setStyleSheet(original_style());
 }
 
 } // namespace vx::ui
