@@ -294,7 +294,16 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
         if (options.metrics && !format->figures) {
             throw UsageError("--metrics goes with " + exports::format_ids_text(exports::Listed::with_figures) + "; the other tables keep their columns");
         }
+        // A file of spectra (TM-27, CGATS, the report) is written from the spectral table
+        // without being asked for it.
+        if (options.command->writes_file && !format->writes(exports::Tables::records)) {
+            options.spectrum = true;
+        }
         const exports::Tables table = options.spectrum ? exports::Tables::spectrum : exports::Tables::records;
+        if (!format->writes(table) && is_library(options)) {
+            throw UsageError("library export writes the records table: " +
+                             exports::format_ids_text(exports::Listed::records_table));
+        }
         if (!format->writes(table)) {
             throw UsageError(std::string(format->id) + " writes " + (options.spectrum ? "no spectral" : "only the spectral") +
                              " table");

@@ -61,6 +61,13 @@ void write_table(const records::RecordSet& set, const CommandContext& context, c
     const CliOptions& options = context.options;
     const config::UnitCatalogue& units = context.tables.units;
     std::unique_ptr<records::RecordTable> table;
+    if (options.format->joined) {
+        // The meter's readings beside the spectrum.
+        const records::RecordsTable readings(set, units, options.language);
+        const records::SpectrumTable spectra(set, units, options.language);
+        options.format->save(records::JoinedTable(readings, spectra), options.output, progress);
+        return;
+    }
     if (options.spectrum) {
         if (!set.records.empty()) {
             records::spectrum_decimals(set.unit_numbers, units); // every point needs its decimals
@@ -143,7 +150,7 @@ int run_download(const CommandContext& context)
         std::fprintf(context.err, "read %zu records from meter %u (family %d, firmware %s) in %.1f s; wrote %s (%s%s)\n",
                      set.records.size(), set.identity.serial_number, set.family->ui_index,
                      records::firmware_text(set.identity.firmware).c_str(), read_seconds,
-                     context.options.output.string().c_str(),
+                     context.options.format->written_file(context.options.output, set.records.size()).string().c_str(),
                      std::string(context.options.format->id).c_str(),
                      context.options.spectrum ? ", spectra" : "");
         if (library && library_problem.empty()) {

@@ -38,6 +38,10 @@ int run_command(const CliOptions& options, const MeterSources& sources)
         std::fprintf(stderr, "%s: warning: %s holds no units: values are written unrounded and units as (?)\n",
                      PROGRAM, (config::resource_dir() / "config" / "unitno").string().c_str());
     }
+    // Before the library makes its plainer application object.
+    if (options.format->prepare) {
+        options.format->prepare();
+    }
     // The library's commands never reach a meter.
     const bool meter = options.command->name != "library";
     const CommandContext context{options,

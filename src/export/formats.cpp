@@ -5,6 +5,10 @@
 #include "export/records_json.h"
 #include "export/xls_sheet_writer.h"
 #include "export/xlsx_writer.h"
+#include "exchange/spectrum_files.h"
+#include "exchange/table_spectra.h"
+#include "report/pdf_report.h"
+#include "report/table_report.h"
 #include "xls/workbook.h"
 
 #include <cctype>
@@ -19,6 +23,11 @@ constexpr ExportFormat FORMATS[] = {
     {"xlsx", {".xlsx"}, "Excel workbook (*.xlsx)", write_xlsx, Tables::both, XLSX_MAX_ROWS - 1, false},
     {"csv", {".csv"}, "CSV (*.csv)", write_csv, Tables::both, 0, true},
     {"json", {".json"}, "", write_records_json, Tables::both, 0, true},
+    {"spdx", {".spdx", ".zip"}, "IES TM-27-14 (*.spdx *.zip)", exchange::write_spdx_table, Tables::spectrum, 0, false,
+     false, exchange::spdx_target},
+    {"cgats", {".cgats"}, "CGATS.17 (*.cgats)", exchange::write_cgats_table, Tables::spectrum},
+    {"pdf", {".pdf"}, "PDF report (*.pdf)", report::write_pdf_table, Tables::spectrum, 0, false, true, nullptr,
+     report::ensure_gui},
 };
 
 bool same_ignoring_case(std::string_view a, std::string_view b)
@@ -41,6 +50,19 @@ std::string listed(const std::vector<std::string_view>& words)
         text += words[i];
     }
     return text;
+}
+
+bool listed_as(const ExportFormat& format, Listed which)
+{
+    switch (which) {
+    case Listed::with_figures:
+        return format.figures;
+    case Listed::records_table:
+        return format.writes(Tables::records);
+    case Listed::all:
+        break;
+    }
+    return true;
 }
 
 } // namespace
@@ -92,11 +114,11 @@ const ExportFormat& format_by_filter(std::string_view filter)
     return default_format();
 }
 
-std::string dialog_filters()
+std::string dialog_filters(Listed which)
 {
     std::string filters;
     for (const ExportFormat& format : FORMATS) {
-        if (format.filter.empty())
+        if (format.filter.empty() || !listed_as(format, which))
             continue;
         if (!filters.empty())
             filters += ";;";
@@ -109,7 +131,7 @@ std::string format_ids_text(Listed which)
 {
     std::vector<std::string_view> ids;
     for (const ExportFormat& format : FORMATS)
-        if (which == Listed::all || format.figures)
+        if (listed_as(format, which))
             ids.push_back(format.id);
     return listed(ids);
 }

@@ -14,7 +14,6 @@
 #include <stdexcept>
 
 namespace vx::report {
-namespace {
 
 // Fonts, and so a PDF with text, need a GUI application; a process without one (the command
 // line) gets an offscreen one that lives until the process ends.
@@ -32,8 +31,6 @@ void ensure_gui()
     // Never destroyed: among the exit handlers it would outlive parts of Qt that it still needs.
     [[maybe_unused]] static QGuiApplication& application = *new QGuiApplication(argc, argv);
 }
-
-} // namespace
 
 QByteArray pdf_document(const std::vector<ReportRecord>& records, records::Language language)
 {

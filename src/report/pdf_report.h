@@ -10,6 +10,10 @@
 
 namespace vx::report {
 
+// Starts an offscreen QGuiApplication where the process has no application object yet (the
+// command line does so before its library makes a plainer one); throws where another kind runs.
+void ensure_gui();
+
 // The PDF document's bytes. Needs a QGuiApplication for its fonts (see ensure_gui).
 QByteArray pdf_document(const std::vector<ReportRecord>& records, records::Language language);
 

@@ -1,8 +1,8 @@
 #include "report/report_record.h"
 
 #include "colour/grid_spectrum.h"
-#include "exchange/exported_spectrum.h"
-#include "records/identification.h"
+#include "records/record_tables.h"
+#include "report/table_report.h"
 
 namespace vx::report {
 
@@ -31,22 +31,10 @@ ReportRecord report_record(const ReportMeter& meter, std::uint32_t record_number
 std::vector<ReportRecord> report_records(const records::RecordSet& set, const config::UnitCatalogue& units,
                                          const QDateTime& downloaded)
 {
-    const std::vector<exchange::ExportedSpectrum> spectra = exchange::exported_spectra(set, units);
-    const ReportMeter meter{set.family->ui_index, set.identity.serial_number,
-                            records::firmware_text(set.identity.firmware)};
-    std::vector<ReportRecord> out;
-    out.reserve(spectra.size());
-    for (std::size_t i = 0; i < spectra.size(); ++i) {
-        const records::Record& record = set.records[i];
-        // The figures take the spectrum with a missing point as not-a-number: no figure then.
-        ReportRecord page = report_record(meter, record.number, record.name, downloaded, spectra[i].values,
-                                          spectra[i].unit, colour::record_readings(set, record, units));
-        page.metrics = colour::record_metrics(set, record, units);
-        if (!page.metrics.ra)
-            page.rendering.reset();
-        out.push_back(std::move(page));
-    }
-    return out;
+    // The readings and the spectrum as the records and spectral tables show them.
+    const records::RecordsTable readings(set, units, records::FIRST_LANGUAGE);
+    const records::SpectrumTable spectra(set, units, records::FIRST_LANGUAGE);
+    return report_records(records::JoinedTable(readings, spectra), downloaded);
 }
 
 } // namespace vx::report

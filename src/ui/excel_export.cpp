@@ -98,7 +98,8 @@ bool ExcelExport::write_workbook(const QString& file_name, const exports::Export
     // table as it was when the user chose the name.
     TableSnapshot table;
     try {
-        table = _source.table();
+        const bool spectral = !format.writes(exports::Tables::records) && _source.spectral_table;
+        table = spectral ? _source.spectral_table() : _source.table();
     } catch (...) {
         return false;
     }
@@ -122,8 +123,10 @@ bool ExcelExport::write_workbook(const QString& file_name, const exports::Export
 
 QString with_suffix(const QString& name, const exports::ExportFormat& format)
 {
-    const QString suffix = qstring(format.suffixes[0]);
-    return name.endsWith(suffix, Qt::CaseInsensitive) ? name : name + suffix;
+    for (const std::string_view suffix : format.suffixes)
+        if (!suffix.empty() && name.endsWith(qstring(suffix), Qt::CaseInsensitive))
+            return name;
+    return name + qstring(format.suffixes[0]);
 }
 
 QString proposed_file_name(const QDateTime& now)

@@ -31,6 +31,9 @@ struct TableSnapshot {
 struct ExportSource {
     std::function<bool()> has_rows;                  // false: nothing to export
     std::function<TableSnapshot()> table;            // header in sheet row 0, rows from row 1
+    // For files of spectra (TM-27, CGATS, the report): the records table joined with the
+    // spectral one; empty where `table` is the spectral table already.
+    std::function<TableSnapshot()> spectral_table;
     std::function<int()> progress_maximum;
     int progress_offset = 0;                         // progress value after data row i is i + offset
     std::function<void()> clear;                     // empties the table
@@ -59,7 +62,8 @@ private:
     ExportSource _source;
 };
 
-// `name` with the kind's first suffix appended unless it already ends so, in any letter case.
+// `name` with the kind's first suffix appended unless it already ends in one of its suffixes, in
+// any letter case.
 QString with_suffix(const QString& name, const exports::ExportFormat& format);
 
 // "Data" and the local date and time as 14 digits, year first: Data20240131235959.

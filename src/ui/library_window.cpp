@@ -309,9 +309,11 @@ void LibraryWindow::export_selected()
             return;
         }
         QString filter;
+        // The library's table holds the records' readings; its spectra are not written from here.
         const QString name = dialogs().save_file(
             this, qtext(&Texts::export_caption, _language),
-            QDir(export_folder()).filePath(proposed_file_name(QDateTime::currentDateTime())), qstring(exports::dialog_filters()), &filter);
+            QDir(export_folder()).filePath(proposed_file_name(QDateTime::currentDateTime())),
+            qstring(exports::dialog_filters(exports::Listed::records_table)), &filter);
         if (name.isEmpty()) {
             return;
         }

@@ -37,6 +37,7 @@ public:
 
     // The unit catalogue the cells take their decimals from.
     void set_units(config::UnitCatalogue units);
+    const config::UnitCatalogue& units() const { return _units; }
     // The instrument, unit numbers and mode the rows are read by; the rows stay.
     void set_context(const records::FamilyProfile* family, const protocol::UnitNumbers& unit_numbers, int mode);
     // Appends records in one step (one row insertion for all of them).

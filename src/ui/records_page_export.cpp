@@ -4,8 +4,24 @@
 #include "ui/records_model.h"
 #include "ui/records_page.h"
 
+#include "records/record_tables.h"
+
 namespace vx::ui {
 namespace {
+
+// A copy of the page's records with the records table and the spectral table over it, for
+// files of spectra that also carry the meter's readings.
+struct RecordsAndSpectra {
+    RecordsAndSpectra(const records::RecordSet& records, const config::UnitCatalogue& catalogue, Language language)
+        : set(records), units(catalogue), readings(set, units, language), spectra(set, units, language)
+    {
+    }
+    const records::RecordSet set;
+    const config::UnitCatalogue units;
+    const records::RecordsTable readings;
+    const records::SpectrumTable spectra;
+};
+
 ExportSource page_source(RecordsModel* model)
 {
     ExportSource source;
@@ -14,6 +30,11 @@ ExportSource page_source(RecordsModel* model)
         auto copy = std::make_shared<const records::RecordSet>(model->record_set());
         auto table = model->table_of(*copy);
         return TableSnapshot{std::move(copy), std::move(table)};
+    };
+    source.spectral_table = [model] {
+        auto both = std::make_shared<const RecordsAndSpectra>(model->record_set(), model->units(), model->language());
+        auto table = std::make_unique<records::JoinedTable>(both->readings, both->spectra);
+        return TableSnapshot{std::move(both), std::move(table)};
     };
     source.progress_maximum = [model] { return model->rowCount(); };
     source.progress_offset = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +35,12 @@ TEST(CliOptions, optionsGoAnywhereAndTheSuffixOrFormatPicksTheWriter)
     EXPECT_TRUE(options.spectrum);
     EXPECT_TRUE(options.quiet);
     EXPECT_EQ(parse_options({"download", "-o", "records", "--format", "csv"}).format->id, "csv");
+    // Files of spectra are written from the spectral table without --spectrum.
+    for (const auto& [file, id] : {std::pair{"r.zip", "spdx"}, {"r.spdx", "spdx"}, {"r.cgats", "cgats"}, {"r.pdf", "pdf"}}) {
+        const CliOptions spectral = parse_options({"download", "-o", file});
+        EXPECT_EQ(spectral.format->id, id);
+        EXPECT_TRUE(spectral.spectrum) << file;
+    }
 
     EXPECT_EQ(parse_options({"--simulate", "info"}).simulate, vx::cli::DEFAULT_SIMULATED_FAMILY);
     EXPECT_EQ(parse_options({"--simulate", "6", "info"}).simulate, 6);
@@ -56,6 +63,8 @@ TEST(CliOptions, aCommandLineThatCannotBeFollowedIsRefusedWithItsReason)
         {{"list", "info"}, "unexpected argument \"info\""},
         {{"fetch"}, "unknown command \"fetch\""},
         {{"download", "--metrics", "-o", "out.xlsx"}, "--metrics goes with csv or json"},
+        {{"download", "--metrics", "-o", "out.pdf"}, "--metrics goes with csv or json"},
+        {{"library", "export", "-o", "out.pdf"}, "library export writes the records table: xls, xlsx, csv or json"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(refusal(c.arguments).find(c.reason), std::string::npos) << refusal(c.arguments);

@@ -279,6 +279,63 @@ TEST_F(CliProcess, metricsAddEachSpectrumsColourFiguresToCsvAndJson)
     EXPECT_EQ(result.out, "ok 5\n") << result.err;
 }
 
+TEST_F(CliProcess, spectralFilesHoldTheMetersNumbersForReadersWeDidNotWrite)
+{
+    const std::vector<std::string> meter{"--meter-records", "4"};
+    const auto download = [&](std::vector<std::string> command) {
+        command.insert(command.begin(), {"--language", "en", "--no-library", "download"});
+        return cli(meter, command);
+    };
+    ASSERT_EQ(download({"--spectrum", "-o", "r.json"}).status, 0);
+    // Several records: a .zip of one TM-27 document each, whatever suffix was asked for.
+    const Finished tm27 = download({"-o", "r.spdx"});
+    ASSERT_EQ(tm27.status, 0) << tm27.err;
+    EXPECT_NE(tm27.err.find("; wrote r.zip (spdx, spectra)"), std::string::npos) << tm27.err;
+    ASSERT_EQ(download({"--format", "cgats", "-o", "table"}).status, 0);
+    EXPECT_EQ(work_files(), (std::vector<std::string>{"r.json", "r.zip", "table"}));
+
+    QProcess check;
+    start(check, VX_PYTHON3,
+          {VX_SOURCE_DIR "/tests/cli/check_spectra_against_json.py", (work / "r.json").string(),
+           (work / "r.zip").string(), (work / "table").string()},
+          environment());
+    const Finished result = finish(check);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(result.out, "ok 4\n");
+
+    // One record: a document of its own.
+    ASSERT_EQ(cli({"--meter-records", "1"}, {"--no-library", "--quiet", "download", "-o", "one.zip"}).status, 0);
+    EXPECT_TRUE(fs::exists(work / "one.spdx"));
+}
+
+TEST_F(CliProcess, theReportIsAPdfPagePerRecordWrittenWithoutADisplayBesideTheLibrary)
+{
+    auto env = environment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"}) {
+        env.remove(name);
+    }
+    QProcess download;
+    start(download, VX_CLI_WITH_TEST_METER,
+          {"--meter-records", "3", "--meter-lock", lock_name, "--", "--language", "en", "--library",
+           (work / "kept.sqlite").string(), "download", "-o", "r.pdf"},
+          env);
+    const Finished run = finish(download);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("kept in the library"), std::string::npos) << run.err;
+    const std::string after = run.err.substr(run.err.find("from meter ") + 11);
+    const std::string serial = after.substr(0, after.find(' '));
+
+    QProcess info;
+    start(info, VX_PDFINFO, {(work / "r.pdf").string()}, environment());
+    const Finished pages = finish(info);
+    EXPECT_NE(pages.out.find("Pages:           3\n"), std::string::npos) << pages.out;
+    QProcess text;
+    start(text, VX_PDFTOTEXT, {(work / "r.pdf").string(), "-"}, environment());
+    const Finished words = finish(text);
+    EXPECT_NE(words.out.find(serial), std::string::npos) << serial << "\n" << words.out;
+    EXPECT_NE(words.out.find("Ra"), std::string::npos);
+}
+
 TEST_F(CliProcess, ctrlCInTheMiddleOfADownloadLeavesNoFileAndTheOldOneAsItWas)
 {
     for (const bool older_file : {false, true}) {

@@ -4,7 +4,9 @@
 #include "exchange/reference_import.h"
 #include "exchange/spectrum_files.h"
 #include "exchange/spectrum_readers.h"
+#include "exchange/table_spectra.h"
 #include "export/export_error.h"
+#include "records/record_tables.h"
 
 #include "exchange_fixture.h"
 
@@ -163,4 +165,64 @@ TEST(SpectrumFiles, AFailedWriteLeavesTheFileItWouldReplace)
     EXPECT_THROW(write_spectra(spectra, path_in(folder, "room.cgats"), SpectrumFormat::cgats, CREATED),
                  exports::ExportError);
     EXPECT_TRUE(std::filesystem::is_directory(path_in(folder, "room.cgats")));
+}
+
+namespace {
+
+// A spectral table with no records behind it, as the spectral view keeps its curves: a number
+// column, a name column and the 31 points, one of them a sentinel.
+class CurvesLikeTable final : public records::RecordTable {
+public:
+    explicit CurvesLikeTable(std::optional<std::string> unit)
+        : RecordTable(records::Language::English, columns(std::move(unit)))
+    {
+    }
+    std::size_t rows() const override { return 2; }
+    records::Cell cell(std::size_t row, std::size_t column) const override
+    {
+        if (column == 0)
+            return records::Cell::of_number(static_cast<double>(row + 7));
+        if (column == 1)
+            return records::Cell::of_text(row == 0 ? "window" : "desk");
+        if (row == 1 && column == 5)
+            return records::Cell::of(protocol::Value(protocol::Sentinel::NoData));
+        return records::Cell::of_number(fixture_spectrum(static_cast<std::uint32_t>(row + 1)).at(column - 2));
+    }
+
+private:
+    static std::vector<records::TableColumn> columns(std::optional<std::string> unit)
+    {
+        std::vector<records::TableColumn> out(2);
+        out[0].content = records::ColumnContent::ordinal;
+        out[1].content = records::ColumnContent::name;
+        for (int nm = 400; nm <= 700; nm += 10) {
+            records::TableColumn point;
+            point.content = records::ColumnContent::point;
+            point.wavelength_nm = nm;
+            point.unit = unit;
+            out.push_back(point);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(SpectrumFiles, ATableWithoutRecordsBehindItGivesItsNumbersNamesAndPoints)
+{
+    const auto spectra = spectra_of(CurvesLikeTable(std::string("mW/m²/nm")));
+    ASSERT_EQ(spectra.size(), 2u);
+    EXPECT_EQ(spectra[0].record_number, 7u);
+    EXPECT_EQ(spectra[1].name, "desk");
+    EXPECT_EQ(spectra[0].serial_number, 0u); // the meter is not known here
+    EXPECT_EQ(spectra[0].values, fixture_spectrum(1));
+    EXPECT_EQ(spectra[1].values[3], 0.0); // the sentinel, as the spectral table shows it
+    EXPECT_EQ(spectra[1].values[4], fixture_spectrum(2)[4]);
+    EXPECT_EQ(spectra[0].quantity, SpectralQuantity::irradiance);
+    EXPECT_EQ(spectra_of(CurvesLikeTable(std::nullopt))[0].quantity, SpectralQuantity::relative);
+
+    // The records table has no points: no spectral file from it.
+    const auto set = spectral_set({"a"});
+    EXPECT_THROW(spectra_of(records::RecordsTable(set, catalogue(), records::Language::English)),
+                 std::invalid_argument);
 }

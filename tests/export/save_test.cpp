@@ -156,6 +156,7 @@ TEST(FileFormats, theSuffixOrTheIdPicksTheFormatInAnyLetterCase)
         const char* file;
         const char* format; // nullptr: none
     } suffixes[] = {{"a/b.XLSX", "xlsx"}, {"data.Csv", "csv"}, {"data.xls", "xls"}, {"data.json", "json"},
+                    {"r.SPDX", "spdx"},  {"r.zip", "spdx"},    {"r.cgats", "cgats"},   {"report.pdf", "pdf"},
                     {"data.txt", nullptr}, {"data", nullptr}, {".xlsx", nullptr}}; // a hidden file's name, no suffix
     for (const auto& c : suffixes) {
         const ExportFormat* found = format_by_suffix(c.file);
@@ -167,12 +168,21 @@ TEST(FileFormats, theSuffixOrTheIdPicksTheFormatInAnyLetterCase)
 
 TEST(FileFormats, theSaveDialogOffersExcel97FirstAndTheWindowsFormatsOnly)
 {
-    EXPECT_EQ(dialog_filters(), "Excel(*.xls);;Excel workbook (*.xlsx);;CSV (*.csv)");
+    EXPECT_EQ(dialog_filters(), "Excel(*.xls);;Excel workbook (*.xlsx);;CSV (*.csv);;IES TM-27-14 (*.spdx *.zip);;"
+                                "CGATS.17 (*.cgats);;PDF report (*.pdf)");
+    EXPECT_EQ(dialog_filters(Listed::records_table), "Excel(*.xls);;Excel workbook (*.xlsx);;CSV (*.csv)");
     EXPECT_EQ(default_format().id, "xls");
     EXPECT_EQ(&format_by_filter("CSV (*.csv)"), format_by_id("csv"));
+    EXPECT_EQ(&format_by_filter("PDF report (*.pdf)"), format_by_id("pdf"));
     EXPECT_EQ(&format_by_filter("anything else"), &default_format());
-    EXPECT_EQ(format_ids_text(), "xls, xlsx, csv or json");
+    EXPECT_EQ(format_ids_text(), "xls, xlsx, csv, json, spdx, cgats or pdf");
     EXPECT_EQ(format_ids_text(Listed::with_figures), "csv or json");
+    EXPECT_EQ(format_suffixes_text(), ".xls, .xlsx, .csv, .json, .spdx, .cgats or .pdf");
+    // Several TM-27 documents go into one .zip; one is a .spdx of its own.
+    const ExportFormat& spdx = *format_by_id("spdx");
+    EXPECT_EQ(spdx.written_file("a/room.spdx", 3), "a/room.zip");
+    EXPECT_EQ(spdx.written_file("a/room.zip", 1), "a/room.spdx");
+    EXPECT_EQ(format_by_id("cgats")->written_file("a/room.cgats", 3), "a/room.cgats");
 }
 
 } // namespace

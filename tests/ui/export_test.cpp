@@ -64,7 +64,7 @@ TEST_F(Export, aCancelledSaveAsksAgainOnYesAndDropsTheRowsOnNo)
     ASSERT_EQ(dialogs.asked.size(), 4u);
     EXPECT_EQ(dialogs.asked[0].kind, Asked::SaveFile);
     EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("保存数据到Excel"));
-    EXPECT_EQ(dialogs.asked[0].filter, QStringLiteral("Excel(*.xls);;Excel workbook (*.xlsx);;CSV (*.csv)"));
+    EXPECT_EQ(dialogs.asked[0].filter, QString::fromStdString(exports::dialog_filters()));
     EXPECT_EQ(dialogs.asked[1].text, QStringLiteral("导出数据失败，是否重新保存数据？"));
     EXPECT_EQ(dialogs.asked[2].kind, Asked::SaveFile);
     EXPECT_EQ(dialogs.asked[3].kind, Asked::Question);

@@ -1,9 +1,12 @@
 // Export of the records table to .xlsx and CSV from the window, read back with openpyxl and
-// Python's csv module.
+// Python's csv module; and the page's spectra as TM-27, CGATS and a PDF report.
 #include "page_fixture.h"
+
+#include "export/formats.h"
 
 #include "export_readback.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -53,7 +56,7 @@ TEST_F(OpenFormatsExport, theChosenFilterPicksXlsxOrCsvWithItsSuffixAndTheFileHo
         EXPECT_TRUE(page->export_excel());
         ASSERT_EQ(dialogs.of_kind(Asked::SaveFile).size(), 1u);
         EXPECT_EQ(dialogs.of_kind(Asked::SaveFile).front().filter,
-                  QStringLiteral("Excel(*.xls);;Excel workbook (*.xlsx);;CSV (*.csv)"));
+                  QString::fromStdString(exports::dialog_filters()));
         EXPECT_EQ(dialogs.informations(), std::vector<QString>{"Exporting data success!"});
         EXPECT_EQ(page->model()->rowCount(), 0);
         ASSERT_TRUE(QFile::exists(path(c.written_name)));
@@ -81,6 +84,35 @@ TEST_F(OpenFormatsExport, theChosenFilterPicksXlsxOrCsvWithItsSuffixAndTheFileHo
             EXPECT_GT(numbers, 0); // measured values calculate in the workbook
         }
         dialogs.asked.clear();
+    }
+}
+
+TEST_F(OpenFormatsExport, filesOfSpectraAndTheReportAreWrittenFromThePagesRecords)
+{
+    plug_identified(4, 0);
+    page->set_language(records::Language::English);
+    struct Case {
+        QString filter;
+        QString written_name;
+        QByteArray starts_with;
+    };
+    // Three records: the TM-27 documents go into a .zip.
+    for (const Case& c : {Case{"IES TM-27-14 (*.spdx *.zip)", "spectra.zip", "PK\x03\x04"},
+                          Case{"CGATS.17 (*.cgats)", "spectra.cgats", "SPECT\n"},
+                          Case{"PDF report (*.pdf)", "spectra.pdf", "%PDF-"}}) {
+        SCOPED_TRACE(c.written_name.toStdString());
+        dialogs.asked.clear();
+        load({sim::sample_record(4, 0, 0), sim::sample_record(4, 0, 1), sim::sample_record(4, 0, 2)},
+             {"Test 1", "Test 2", "Test 3"});
+        dialogs.files = {path("spectra")};
+        dialogs.chosen_filters = {c.filter};
+        EXPECT_TRUE(page->export_excel());
+        EXPECT_EQ(dialogs.informations(), std::vector<QString>{"Exporting data success!"});
+        QFile file(path(c.written_name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(c.starts_with));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{c.written_name});
+        file.remove();
     }
 }
 
