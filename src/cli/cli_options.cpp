@@ -335,7 +335,8 @@ Library actions (vantrollix-cli [--library PATH] library ACTION):
 Options:
   -o, --output FILE     the file to write (download); an existing file is replaced only
                         once the new one is complete
-  --format FORMAT       @FORMATS@; by default the suffix of FILE decides
+  --format FORMAT       @FORMATS@;
+                        by default the suffix of FILE decides
   --spectrum            write the spectral table (400-700 nm) instead of the records table
   --metrics             @FIGURES@: add each spectrum's colour figures (x, y, u', v', CCT, Duv,
                         peak, blue/green/red photon shares, melanopic DER and EDI, Ra, R9);
