@@ -48,6 +48,20 @@ protected:
     }
 };
 
+// A file's lines, without the byte-order mark before the first.
+QList<QByteArray> lines_of(const QString& path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray all = in.readAll();
+    if (all.startsWith("\xEF\xBB\xBF")) {
+        all.remove(0, 3);
+    }
+    return all.split('\n');
+}
+
 std::size_t lines(const std::string& text)
 {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -82,9 +96,16 @@ TEST_F(CliLibrary, aDownloadIsKeptOnceAndTheLibraryCommandsWorkOnIt)
         EXPECT_EQ(done.status, 0) << name << done.err;
         EXPECT_TRUE(QFile::exists(file(name))) << name;
     }
-    QFile csv(file("all.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(csv.readLine().contains("Serial Number,Downloaded,")); // after the byte-order mark
+    // The same records as the download wrote them, byte for byte, after the two columns added.
+    const QList<QByteArray> page = lines_of(file("first.csv"));
+    const QList<QByteArray> kept = lines_of(file("all.csv"));
+    ASSERT_EQ(kept.size(), page.size());
+    ASSERT_GT(page.size(), 20);
+    EXPECT_EQ(kept[0], "Serial Number,Downloaded," + page[0]);
+    for (qsizetype i = 1; i < page.size(); ++i) {
+        const qsizetype added = kept[i].indexOf(',', kept[i].indexOf(',') + 1) + 1;
+        EXPECT_EQ(kept[i].mid(added), page[i]) << "row " << i;
+    }
 
     // The JSON moves the library: another library takes it whole, once.
     const QString other = file("other.sqlite");
