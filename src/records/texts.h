@@ -249,6 +249,12 @@ struct Texts {
     Text library_export_failed;
     Text library_delete_question;
     Text library_check_ok;
+    Text library_settings_button;
+    Text library_settings_title;
+    Text library_location_label;
+    Text library_location_hint;
+    Text library_keep_reads;
+    Text library_settings_ok;
 };
 
 // Names one text whatever the language: &Texts::read_button.

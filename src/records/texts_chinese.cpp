@@ -221,6 +221,12 @@ extern const Texts CHINESE_TEXTS{
     .library_export_failed = "导出数据失败。",
     .library_delete_question = "从记录库中删除 %1 条记录？此操作无法撤销。",
     .library_check_ok = "测量记录库完好。",
+    .library_settings_button = "设置……",
+    .library_settings_title = "测量记录库设置",
+    .library_location_label = "记录库（文件，或 postgresql://用户@主机/数据库）",
+    .library_location_hint = "留空：%1",
+    .library_keep_reads = "每次读取都存入记录库",
+    .library_settings_ok = "确定",
 };
 
 } // namespace vx::records

@@ -223,6 +223,12 @@ extern const Texts ENGLISH_TEXTS{
     .library_export_failed = "Exporting data failed.",
     .library_delete_question = "Delete %1 records from the library? This cannot be undone.",
     .library_check_ok = "The measurement library is sound.",
+    .library_settings_button = "Settings...",
+    .library_settings_title = "Measurement Library Settings",
+    .library_location_label = "Library (a file, or postgresql://user@host/database)",
+    .library_location_hint = "empty: %1",
+    .library_keep_reads = "Keep every read in the library",
+    .library_settings_ok = "OK",
 };
 
 } // namespace vx::records

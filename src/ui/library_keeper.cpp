@@ -28,14 +28,17 @@ void tell(const QPointer<RecordsPage>& page, const library::LibraryError& error)
 
 } // namespace
 
-QString library_location()
+QString default_library_location()
 {
-    const QString chosen = QSettings().value(QStringLiteral("library/location")).toString();
-    if (!chosen.isEmpty())
-        return chosen;
     // The program's own data folder: the window's is the one the command line uses too; the
     // demo, named differently, keeps its made-up reads apart.
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/library.sqlite");
+}
+
+QString library_location()
+{
+    const QString chosen = QSettings().value(QStringLiteral("library/location")).toString();
+    return chosen.isEmpty() ? default_library_location() : chosen;
 }
 
 bool keeps_reads_in_library()

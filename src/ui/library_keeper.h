@@ -14,6 +14,7 @@ class RecordsPage;
 // library.sqlite in the program's data folder) and whether it keeps reads at all
 // ("library/keep_reads", true by default).
 QString library_location();
+QString default_library_location();
 bool keeps_reads_in_library();
 
 // The keeper of the window's reads (meter::MeterConnection::keep_reads): each read that

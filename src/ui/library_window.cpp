@@ -8,7 +8,9 @@
 #include "records/record_tables.h"
 #include "ui/dialogs.h"
 #include "ui/excel_export.h"
+#include "ui/library_keeper.h"
 #include "ui/library_model.h"
+#include "ui/library_settings.h"
 #include "ui/remembered_choices.h"
 #include "ui/spectrum_dialog.h"
 
@@ -114,7 +116,8 @@ void LibraryWindow::build_ui()
     _note_btn = new QPushButton(this);
     _delete_btn = new QPushButton(this);
     _check_btn = new QPushButton(this);
-    for (QPushButton* b : {_spectra_btn, _export_btn, _tag_btn, _note_btn, _delete_btn, _check_btn}) {
+    _settings_btn = new QPushButton(this);
+    for (QPushButton* b : {_spectra_btn, _export_btn, _tag_btn, _note_btn, _delete_btn, _check_btn, _settings_btn}) {
         b->setMinimumSize(120, 35);
         actions->addWidget(b);
     }
@@ -141,6 +144,7 @@ void LibraryWindow::build_ui()
     connect(_note_btn, &QPushButton::clicked, this, &LibraryWindow::note_selected);
     connect(_delete_btn, &QPushButton::clicked, this, &LibraryWindow::delete_selected);
     connect(_check_btn, &QPushButton::clicked, this, &LibraryWindow::check_library);
+    connect(_settings_btn, &QPushButton::clicked, this, &LibraryWindow::open_settings);
     resize(1200, 700);
 }
 
@@ -162,6 +166,7 @@ void LibraryWindow::retitle()
     _note_btn->setText(qtext(&Texts::library_note_button, _language));
     _delete_btn->setText(qtext(&Texts::delete_button, _language));
     _check_btn->setText(qtext(&Texts::library_check_button, _language));
+    _settings_btn->setText(qtext(&Texts::library_settings_button, _language));
 }
 
 void LibraryWindow::set_language(Language language)
@@ -391,6 +396,33 @@ void LibraryWindow::check_library()
         }
         msg(this, _language, text);
     });
+}
+
+LibrarySettings* LibraryWindow::open_settings()
+{
+    auto* settings = new LibrarySettings(_language, {}, this);
+    settings->setAttribute(Qt::WA_DeleteOnClose);
+    connect(settings, &QDialog::accepted, this, [this] {
+        guarded([this] { use_library_at(library_location()); });
+        update_summary();
+    });
+    settings->open();
+    return settings;
+}
+
+void LibraryWindow::use_library_at(const QString& location)
+{
+    auto opened = std::make_unique<library::Library>(library::parse_location(location));
+    auto* model = new LibraryModel(*opened, _units, _probes, _language, this);
+    QItemSelectionModel* old_selection = _table->selectionModel();
+    _table->setModel(model);
+    delete old_selection;
+    delete _model;
+    _model = model;
+    _library = std::move(opened);
+    const QHeaderView* header = _table->horizontalHeader();
+    _table->sortByColumn(header->sortIndicatorSection(), header->sortIndicatorOrder());
+    apply_filter();
 }
 
 } // namespace vx::ui

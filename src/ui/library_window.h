@@ -25,6 +25,7 @@ class QTimer;
 namespace vx::ui {
 
 class LibraryModel;
+class LibrarySettings;
 
 class LibraryWindow : public QWidget {
     Q_OBJECT
@@ -51,6 +52,11 @@ public:
     void note_selected();
     void delete_selected();
     void check_library();
+    // The settings dialog; once it took a new place, the window shows the library there.
+    LibrarySettings* open_settings();
+    // Shows the library at `location` with the filters as they are; throws LibraryError and
+    // keeps the library shown so far when it cannot be used.
+    void use_library_at(const QString& location);
 
 private:
     void build_ui();
@@ -90,6 +96,7 @@ private:
     QPushButton* _note_btn = nullptr;
     QPushButton* _delete_btn = nullptr;
     QPushButton* _check_btn = nullptr;
+    QPushButton* _settings_btn = nullptr;
     QLineEdit* _word = nullptr; // the tag or note for the selected records
     QLabel* _summary = nullptr;
     QTimer* _filter_delay = nullptr;

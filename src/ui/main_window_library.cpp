@@ -5,6 +5,7 @@
 #include "library/library_error.h"
 #include "ui/dialogs.h"
 #include "ui/library_keeper.h"
+#include "ui/library_settings.h"
 #include "ui/library_window.h"
 #include "ui/records_page.h"
 
@@ -17,8 +18,13 @@ void MainWindow::show_library()
             _library_window = new LibraryWindow(library_location(), _meter, _page->units(), _page->probes(),
                                                 _page->language(), this);
         } catch (const library::LibraryError& error) {
-            // The page works without a library: only this window stays shut.
-            msg(this, _page->language(), QString::fromStdString(error.text(_page->language())));
+            // The page works without a library: only this window stays shut, and the settings
+            // say why and offer another place.
+            auto* settings =
+                new LibrarySettings(_page->language(), QString::fromStdString(error.text(_page->language())), this);
+            settings->setAttribute(Qt::WA_DeleteOnClose);
+            connect(settings, &QDialog::accepted, this, &MainWindow::show_library);
+            settings->open();
             return;
         }
     } else {

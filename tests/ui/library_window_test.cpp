@@ -4,10 +4,12 @@
 #include "library/library_error.h"
 #include "ui/library_keeper.h"
 #include "ui/library_model.h"
+#include "ui/library_settings.h"
 #include "ui/library_window.h"
 #include "page_fixture.h"
 #include "sample_read.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -120,6 +122,64 @@ TEST_F(WindowLibrary, aLibraryThatIsNoneIsNamedAndThePageGoesOn)
     // In the page's language, Chinese as it starts.
     EXPECT_TRUE(answers.informations().front().startsWith(QStringLiteral("此文件不是测量记录库。")))
         << answers.informations().front().toStdString();
+}
+
+// The settings take a place only once it opens as a library: a mistyped one is named and the
+// good one stays; the library window then shows the library at the new place, filters kept.
+TEST_F(WindowLibrary, theSettingsTakeOnlyAPlaceThatOpensAndTheWindowFollowsIt)
+{
+    {
+        library::Library kept(location());
+        kept.store(sample_read(5, 1, 111));
+    }
+    const QString other = folder.filePath(QStringLiteral("other.sqlite"));
+    {
+        library::Library kept(library::parse_location(other));
+        kept.store(sample_read(3, 2, 222));
+        kept.store(sample_read(2, 3, 333));
+    }
+    const QString not_one = folder.filePath(QStringLiteral("notes.txt"));
+    QFile text(not_one);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a library");
+    text.close();
+    plug_identified(4, 1);
+    ScriptedDialogs answers;
+    ui::ScopedDialogs scoped(answers);
+    ui::LibraryWindow window(path, *connection, page->units(), page->probes(), records::Language::English);
+    window.word_field(); // built
+    EXPECT_EQ(window.model()->rowCount(), 5);
+
+    ui::LibrarySettings* settings = window.open_settings();
+    EXPECT_EQ(settings->location_field()->text(), path);
+    settings->location_field()->setText(not_one);
+    settings->keep_box()->setChecked(false);
+    settings->accept();
+    ASSERT_EQ(answers.informations().size(), 1U);
+    EXPECT_TRUE(answers.informations().front().startsWith(QStringLiteral("This file is not a measurement library.")))
+        << answers.informations().front().toStdString();
+    EXPECT_TRUE(settings->isVisible()) << "it stays open for another place";
+    EXPECT_EQ(QSettings().value(QStringLiteral("library/location")).toString(), path);
+    EXPECT_TRUE(QSettings().value(QStringLiteral("library/keep_reads")).toBool());
+    EXPECT_EQ(window.model()->rowCount(), 5);
+
+    settings->location_field()->setText(other);
+    settings->accept();
+    EXPECT_EQ(QSettings().value(QStringLiteral("library/location")).toString(), other);
+    EXPECT_FALSE(QSettings().value(QStringLiteral("library/keep_reads")).toBool());
+    EXPECT_EQ(window.model()->rowCount(), 5) << "the other library's 3 + 2 records";
+    EXPECT_EQ(window.model()->index(4, ui::LibraryModel::serial_column).data().toString(), QStringLiteral("333"));
+
+    EXPECT_THROW(window.use_library_at(not_one), library::LibraryError);
+    EXPECT_EQ(window.model()->index(0, ui::LibraryModel::serial_column).data().toString(), QStringLiteral("222"));
+
+    // Empty: the file in the program's data folder, the setting forgotten.
+    ui::LibrarySettings again(records::Language::Chinese);
+    EXPECT_TRUE(again.location_field()->placeholderText().endsWith(ui::default_library_location()));
+    again.location_field()->clear();
+    again.accept();
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("library/location")));
+    EXPECT_EQ(ui::library_location(), ui::default_library_location());
 }
 
 } // namespace
