@@ -1,11 +1,14 @@
 #pragma once
 // The spectrum chart: every shown record's 400-700 nm spectrum as a line over a dashed grid,
-// scaled to the largest shown value. It draws the owner's curve list and keeps no data itself.
+// scaled to the largest shown value. It draws a curve list it shares with its owner (the
+// spectral model's), so lines and rows are the same curves.
 #include "exchange/reference_spectrum.h"
 #include "ui/spectrum_curve.h"
 #include "ui/ui_texts.h"
 
 #include <QWidget>
+
+#include <memory>
 
 namespace vx::ui {
 
@@ -14,11 +17,10 @@ class SpectrumChart : public QWidget {
 public:
     explicit SpectrumChart(QWidget* parent = nullptr);
 
-    // The owner hands its own list and changes it in place; it calls update() after each change.
-    // The list must outlive the chart or be replaced before it goes.
-    void set_curves(const SpectrumCurves& curves) { _curves = &curves; }
-    // Back to the chart's own empty list (an owner about to drop its list).
-    void reset_curves() { _curves = &_own_curves; }
+    // A list shared with the owner, who changes it in place and calls update() after each change.
+    void set_curves(std::shared_ptr<const SpectrumCurves> curves) { _curves = std::move(curves); }
+    // A list of the chart's own.
+    void set_curves(SpectrumCurves curves) { _curves = std::make_shared<const SpectrumCurves>(std::move(curves)); }
     const SpectrumCurves& curves() const { return *_curves; }
 
     // Reference spectra, drawn dashed beside the records and scaled to them (chart::scaled_reference).
@@ -32,8 +34,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    SpectrumCurves _own_curves; // empty until the owner hands its list
-    const SpectrumCurves* _curves = &_own_curves;
+    std::shared_ptr<const SpectrumCurves> _curves = std::make_shared<const SpectrumCurves>();
     std::vector<exchange::ReferenceSpectrum> _references;
     Language _language = records::FIRST_LANGUAGE;
 };

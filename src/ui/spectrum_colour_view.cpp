@@ -39,16 +39,17 @@ SpectrumColourView::SpectrumColourView(records::Language language, QWidget& char
     layout->addLayout(figures_column, 3);
 }
 
-void SpectrumColourView::show_curves(const SpectrumCurves& curves, const std::vector<CurveRecord>& records)
+void SpectrumColourView::show_curves(SpectrumCurves curves, const std::vector<CurveRecord>& records)
 {
-    show_curves_with(curves, [&records](std::size_t i) {
+    show_curves_with(std::make_shared<const SpectrumCurves>(std::move(curves)), [&records](std::size_t i) {
         return i < records.size() ? records[i] : CurveRecord{QString::number(i + 1), {}, {}, {}};
     });
 }
 
-void SpectrumColourView::show_curves_with(const SpectrumCurves& curves, const RecordOf& record_of)
+void SpectrumColourView::show_curves_with(std::shared_ptr<const SpectrumCurves> shared, const RecordOf& record_of)
 {
-    _diagram->set_curves(curves);
+    const SpectrumCurves& curves = *shared;
+    _diagram->set_curves(std::move(shared));
     std::vector<FiguresColumn> columns;
     std::vector<KnownFigures> known;
     for (std::size_t i = 0; i < curves.size() && columns.size() < MAX_FIGURE_COLUMNS; ++i) {

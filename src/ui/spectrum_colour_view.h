@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,15 +33,15 @@ public:
     // `chart` is the widget that the save-chart button saves; it must outlive the view.
     SpectrumColourView(records::Language language, QWidget& chart, QWidget* parent = nullptr);
 
-    // The owner's curve list (drawn by reference, as the chart does) and, in the same order,
-    // what each curve's record adds. Call again after every change of the list. The figures
+    // A curve list (shared with the owner, as the chart's is, or the view's own copy) and, in the
+    // same order, what each curve's record adds. Call again after every change of the list. The figures
     // table lists the first MAX_FIGURE_COLUMNS shown curves; the diagram marks every one.
     static constexpr std::size_t MAX_FIGURE_COLUMNS = 20;
-    void show_curves(const SpectrumCurves& curves, const std::vector<CurveRecord>& records);
+    void show_curves(SpectrumCurves curves, const std::vector<CurveRecord>& records);
     // The same with each record asked for by its curve's position, only for the curves that get
     // a figures column: a switch at a million curves asks for twenty.
     using RecordOf = std::function<CurveRecord(std::size_t)>;
-    void show_curves_with(const SpectrumCurves& curves, const RecordOf& record_of);
+    void show_curves_with(std::shared_ptr<const SpectrumCurves> curves, const RecordOf& record_of);
 
     ChromaticityDiagram& diagram() { return *_diagram; }
     SpectrumFiguresPanel& figures() { return *_figures; }

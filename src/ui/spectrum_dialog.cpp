@@ -66,8 +66,6 @@ SpectrumDialog::SpectrumDialog(meter::MeterConnection& meter, const records::Ide
 
 SpectrumDialog::~SpectrumDialog()
 {
-    // The chart is a child and outlives this body; it must not keep pointing at our list.
-    _chart->reset_curves();
     if (_read_worker) {
         _read_worker->cancel();
         _read_worker.reset(); // waits for the exchange in flight on the connection's device
@@ -103,7 +101,7 @@ void SpectrumDialog::build_widgets()
     // The chart's row keeps room at its side for further views of the curves.
     _chart = new SpectrumChart(this);
     _chart->set_language(_language);
-    _chart->set_curves(_model->curves()); // the model's own list: rows and lines are the same curves
+    _chart->set_curves(_model->shared_curves()); // rows and lines are the same curves
     _chart_row = new QHBoxLayout;
     _chart_row->addWidget(_chart, 1);
     _colour_view = new SpectrumColourView(_language, *_chart, this);
@@ -200,7 +198,7 @@ void SpectrumDialog::add_curve(const std::vector<double>& values, const QString&
 void SpectrumDialog::show_colour()
 {
     const SpectrumCurves& curves = _model->curves();
-    _colour_view->show_curves_with(curves, [&curves](std::size_t i) {
+    _colour_view->show_curves_with(_model->shared_curves(), [&curves](std::size_t i) {
         const SpectrumCurve& curve = curves[i];
         const QString number = QString::number(curve.number);
         return CurveRecord{curve.name.isEmpty() ? number : number + QStringLiteral(" ") + curve.name,

@@ -79,7 +79,7 @@ SpectrumModel::SpectrumModel(const records::FamilyProfile& family, config::UnitC
 
 int SpectrumModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 1 + static_cast<int>(_curves.size());
+    return parent.isValid() ? 0 : 1 + static_cast<int>(_curves->size());
 }
 
 int SpectrumModel::columnCount(const QModelIndex& parent) const
@@ -103,7 +103,7 @@ QVariant SpectrumModel::data(const QModelIndex& index, int role) const
         return {};
     }
 
-    const SpectrumCurve& curve = _curves[static_cast<std::size_t>(index.row() - 1)];
+    const SpectrumCurve& curve = (*_curves)[static_cast<std::size_t>(index.row() - 1)];
     if (column == curve_column())
         return role == Qt::CheckStateRole ? QVariant(curve.visible ? Qt::Checked : Qt::Unchecked) : QVariant();
     if (column == operation_column()) {
@@ -141,14 +141,14 @@ bool SpectrumModel::setData(const QModelIndex& index, const QVariant& value, int
             show_all(shown);
         } else {
             // The all-curves switch keeps its state: it only says what its last click did.
-            _curves[static_cast<std::size_t>(index.row() - 1)].visible = shown;
+            (*_curves)[static_cast<std::size_t>(index.row() - 1)].visible = shown;
             emit dataChanged(index, index, {Qt::CheckStateRole});
             emit curves_changed();
         }
         return true;
     }
     if (role == Qt::EditRole && index.row() > 0 && index.column() == name_column()) {
-        _curves[static_cast<std::size_t>(index.row() - 1)].name = value.toString();
+        (*_curves)[static_cast<std::size_t>(index.row() - 1)].name = value.toString();
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole});
         return true;
     }
@@ -165,7 +165,7 @@ void SpectrumModel::set_unit_numbers(protocol::UnitNumbers unit_numbers)
     } catch (const std::exception&) {
         // Known only once every spectral unit is: adding rows says so.
     }
-    if (!_curves.empty())
+    if (!_curves->empty())
         emit dataChanged(index(1, first_value_column()),
                          index(rowCount() - 1, first_value_column() + SPECTRUM_POINTS - 1),
                          {Qt::DisplayRole, Qt::EditRole, Qt::AccessibleTextRole});
@@ -194,7 +194,7 @@ void SpectrumModel::append(std::vector<SpectrumCurve> curves)
     int number = first;
     for (SpectrumCurve& curve : curves) {
         curve.number = number++; // not renumbered when rows above go
-        _curves.push_back(std::move(curve));
+        _curves->push_back(std::move(curve));
     }
     endInsertRows();
     emit curves_changed();
@@ -205,7 +205,7 @@ void SpectrumModel::remove_curve(int row)
     if (row < 1 || row >= rowCount())
         return;
     beginRemoveRows({}, row, row);
-    _curves.erase(_curves.begin() + (row - 1));
+    _curves->erase(_curves->begin() + (row - 1));
     endRemoveRows();
     emit curves_changed();
 }
@@ -213,9 +213,9 @@ void SpectrumModel::remove_curve(int row)
 void SpectrumModel::clear()
 {
     // Rows removed rather than a reset, so the views keep their column setup.
-    if (!_curves.empty()) {
+    if (!_curves->empty()) {
         beginRemoveRows({}, 1, rowCount() - 1);
-        _curves.clear();
+        _curves->clear();
         endRemoveRows();
     }
     if (!_all_shown) {
@@ -228,7 +228,7 @@ void SpectrumModel::clear()
 void SpectrumModel::show_all(bool shown)
 {
     _all_shown = shown;
-    for (SpectrumCurve& curve : _curves)
+    for (SpectrumCurve& curve : *_curves)
         curve.visible = shown;
     emit dataChanged(index(0, curve_column()), index(rowCount() - 1, curve_column()), {Qt::CheckStateRole});
     emit curves_changed();
@@ -237,24 +237,24 @@ void SpectrumModel::show_all(bool shown)
 SpectrumModel::WidestRows SpectrumModel::widest_rows(const QFontMetricsF& metrics) const
 {
     WidestRows rows(static_cast<std::size_t>(columnCount()));
-    if (_curves.empty())
+    if (_curves->empty())
         return rows;
     const auto row_of = [this](SpectrumCurves::const_iterator curve) {
-        return 1 + static_cast<int>(curve - _curves.begin());
+        return 1 + static_cast<int>(curve - _curves->begin());
     };
     const auto by_number = [](const SpectrumCurve& a, const SpectrumCurve& b) { return a.number < b.number; };
-    rows[0].push_back(row_of(std::max_element(_curves.begin(), _curves.end(), by_number)));
+    rows[0].push_back(row_of(std::max_element(_curves->begin(), _curves->end(), by_number)));
     if (name_column() >= 0) {
         const auto by_name_width = [&metrics](const SpectrumCurve& a, const SpectrumCurve& b) {
             return metrics.horizontalAdvance(a.name) < metrics.horizontalAdvance(b.name);
         };
         rows[static_cast<std::size_t>(name_column())].push_back(
-            row_of(std::max_element(_curves.begin(), _curves.end(), by_name_width)));
+            row_of(std::max_element(_curves->begin(), _curves->end(), by_name_width)));
     }
     for (int j = 0; j < SPECTRUM_POINTS; ++j) {
         const auto at = static_cast<std::size_t>(j);
         const auto by_value = [at](const SpectrumCurve& a, const SpectrumCurve& b) { return a.values[at] < b.values[at]; };
-        const auto [lowest, highest] = std::minmax_element(_curves.begin(), _curves.end(), by_value);
+        const auto [lowest, highest] = std::minmax_element(_curves->begin(), _curves->end(), by_value);
         rows[static_cast<std::size_t>(first_value_column() + j)] = {row_of(lowest), row_of(highest)};
     }
     return rows;

@@ -45,7 +45,10 @@ public:
     void clear();
     void show_all(bool shown);
 
-    const SpectrumCurves& curves() const { return _curves; }
+    const SpectrumCurves& curves() const { return *_curves; }
+    // The same list, shared: the chart and the diagram draw it as it changes, however long
+    // either of them lives.
+    std::shared_ptr<const SpectrumCurves> shared_curves() const { return _curves; }
     bool all_shown() const { return _all_shown; }
     int name_column() const { return _family.keeps_names() ? 1 : -1; }
     int first_value_column() const { return _family.keeps_names() ? 2 : 1; }
@@ -75,7 +78,7 @@ private:
     mutable std::optional<std::vector<int>> _decimals; // of the spectral units, once known
     std::vector<records::TableColumn> _columns;        // the spectral table's
     QStringList _titles;
-    SpectrumCurves _curves;
+    std::shared_ptr<SpectrumCurves> _curves = std::make_shared<SpectrumCurves>();
     bool _all_shown = true;
 };
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QImage>
 
 using namespace vx::ui;
@@ -18,7 +20,7 @@ protected:
     void SetUp() override
     {
         diagram.resize(WIDTH, HEIGHT);
-        diagram.set_curves(curves);
+        diagram.set_curves(shared);
     }
 
     QImage render()
@@ -45,7 +47,8 @@ protected:
     }
 
     QApplication& app = vx::test::qt_app();
-    SpectrumCurves curves;
+    std::shared_ptr<SpectrumCurves> shared = std::make_shared<SpectrumCurves>();
+    SpectrumCurves& curves = *shared; // changed in place, as the spectral model changes its list
     ChromaticityDiagram diagram;
 };
 } // namespace

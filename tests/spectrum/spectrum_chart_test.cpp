@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QImage>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ protected:
     void SetUp() override
     {
         chart.resize(SIZE, SIZE);
-        chart.set_curves(curves);
+        chart.set_curves(shared);
     }
 
     QImage render()
@@ -61,7 +63,8 @@ protected:
     }
 
     QApplication& app = vx::test::qt_app(); // before any widget
-    SpectrumCurves curves;
+    std::shared_ptr<SpectrumCurves> shared = std::make_shared<SpectrumCurves>();
+    SpectrumCurves& curves = *shared; // changed in place, as the spectral model changes its list
     SpectrumChart chart;
 };
 } // namespace

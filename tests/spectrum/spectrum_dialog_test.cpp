@@ -123,7 +123,7 @@ TEST_F(SpectrumDialogTest, KeepsRowNumbersAndShiftsColoursWhenTheSecondOfThreeCu
     EXPECT_EQ(dialog->curves()[1].name, "C");
 
     // Drawn at position 1 now: the colour (1, 100, 200).
-    EXPECT_EQ(&dialog->chart()->curves(), &dialog->curves());
+    EXPECT_EQ(&dialog->chart()->curves(), &dialog->curves()) << "the chart draws the model's own list";
     ui::SpectrumChart probe;
     probe.set_curves(dialog->curves());
     probe.resize(600, 600);
