@@ -328,7 +328,8 @@ Library actions (vantrollix-cli [--library PATH] library ACTION):
   tag TAG [ID...]       give the records a tag (--remove takes it away)
   delete ID...          delete records (or those the filters pass); nothing else deletes
   check                 check the library's database; "ok" when it is sound
-  stats                 how many records, reads, meters and tags, and the size on disk
+  stats                 how many records, reads, meters and tags, the size on disk, and
+                        the reference spectra kept from the window's spectral view
   import FILE           add the records of a library export (JSON), each once
   backup FILE           a consistent copy of the library, also while the window writes to it
 

@@ -215,6 +215,11 @@ int stats(Library& library, const CommandContext& context)
         std::fprintf(context.out, "first download\t%s\nlast download\t%s\n", library::local_time_text(s.first_download).c_str(),
                      library::local_time_text(s.last_download).c_str());
     }
+    // Reference spectra kept from the window's spectral view, by name.
+    for (const library::KeptReference& reference : library.references()) {
+        std::fprintf(context.out, "reference\t%s\t%s\n", reference.name.c_str(),
+                     library::local_time_text(reference.kept_at).c_str());
+    }
     return EXIT_DONE;
 }
 

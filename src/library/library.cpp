@@ -295,12 +295,7 @@ std::int64_t Library::remove(std::span<const std::int64_t> ids)
 {
     std::int64_t removed = 0;
     _impl->write_transaction([&] {
-        removed = 0;
-        QSqlQuery& remove = _impl->prepared("DELETE FROM records WHERE id = ?");
-        for (std::int64_t id : ids) {
-            _impl->run(remove, {number(id)}, &Texts::library_write_failed);
-            removed += std::max(0, remove.numRowsAffected());
-        }
+        removed = _impl->run_for_each("DELETE FROM records WHERE id = ?", ids);
         drop_unused_tags(*_impl);
     });
     return removed;

@@ -59,7 +59,7 @@ struct LibraryOptions {
 bool is_valid_tag(const std::string& tag);
 
 // The schema this program writes. A library of a later version is refused, not changed.
-inline constexpr int SCHEMA_VERSION = 2;
+inline constexpr int SCHEMA_VERSION = 3;
 
 class Library {
 public:
@@ -95,6 +95,13 @@ public:
     void set_note(std::span<const std::int64_t> ids, const std::string& note);
     // The only way records leave the library. Returns how many were removed.
     std::int64_t remove(std::span<const std::int64_t> ids);
+
+    // Reference spectra, each kept once (the same name and values); one transaction. Returns how
+    // many were new. A spectrum without a name or with other than 31 finite values is refused
+    // (library_import_invalid) and none is kept.
+    int keep_references(const std::vector<KeptReference>& references);
+    std::vector<KeptReference> references(); // in the order they were kept
+    std::int64_t remove_references(std::span<const std::int64_t> ids);
 
     LibraryStats stats();
     // What is wrong inside the library; empty when it is sound.

@@ -228,6 +228,17 @@ QSqlQuery Library::Impl::run(const QString& sql, std::initializer_list<QVariant>
     return run(sql, QVariantList(values), kind);
 }
 
+std::int64_t Library::Impl::run_for_each(const char* sql, std::span<const std::int64_t> ids)
+{
+    QSqlQuery& statement = prepared(sql);
+    std::int64_t changed = 0;
+    for (std::int64_t id : ids) {
+        run(statement, {QVariant::fromValue<qint64>(id)}, &records::Texts::library_write_failed);
+        changed += std::max(0, statement.numRowsAffected());
+    }
+    return changed;
+}
+
 std::int64_t Library::Impl::single_number(const QString& sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery query = run(sql, values, &Texts::library_unreachable);

@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <span>
 
 namespace vx::library {
 
@@ -30,6 +31,8 @@ public:
     QSqlQuery run(const QString& sql, std::initializer_list<QVariant> values, records::TextId kind);
     QSqlQuery run(const QString& sql, const QVariantList& values, records::TextId kind);
     std::int64_t single_number(const QString& sql, std::initializer_list<QVariant> values = {});
+    // Runs the prepared statement `sql` once for each of `ids`; returns the rows it changed.
+    std::int64_t run_for_each(const char* sql, std::span<const std::int64_t> ids);
 
     [[noreturn]] void fail(const QSqlError& error, records::TextId kind) const;
 

@@ -55,6 +55,12 @@ constexpr std::array VERSION_2_SQLITE{
     "INSERT INTO record_text (record_text) VALUES ('rebuild')",
 };
 
+// Reference spectra kept to compare records with: 31 values as little-endian doubles.
+constexpr std::array VERSION_3{
+    "CREATE TABLE reference_spectra (id @ID@, name TEXT NOT NULL, spectrum_values @BYTES@ NOT NULL, "
+    "kept_at BIGINT NOT NULL, UNIQUE (name, spectrum_values))",
+};
+
 struct Migration {
     int version;
     std::span<const char* const> statements;        // on both
@@ -64,6 +70,7 @@ struct Migration {
 constexpr std::array MIGRATIONS{
     Migration{1, VERSION_1, {}},
     Migration{2, {}, VERSION_2_SQLITE},
+    Migration{3, VERSION_3, {}},
 };
 static_assert(MIGRATIONS.back().version == SCHEMA_VERSION);
 

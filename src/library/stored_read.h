@@ -71,6 +71,15 @@ struct StoredRecord {
     std::vector<std::string> tags; // sorted
 };
 
+// A reference spectrum read from another tool's file, kept to compare records with: its name and
+// its 31 values on the meter's grid (400-700 nm in 10 nm steps).
+struct KeptReference {
+    std::int64_t id = 0; // 0 for one not kept yet
+    std::string name;
+    std::vector<double> values;
+    QDateTime kept_at; // UTC
+};
+
 struct StoreResult {
     std::int64_t read_id = 0;
     int added = 0;   // records new to the library

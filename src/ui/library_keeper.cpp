@@ -66,4 +66,20 @@ meter::MeterConnection::ReadKeeper library_keeper(RecordsPage* page)
     };
 }
 
+void keep_references(const std::vector<exchange::ReferenceSpectrum>& references, QWidget* parent,
+                     records::Language language)
+{
+    if (!keeps_reads_in_library() || references.empty())
+        return;
+    std::vector<library::KeptReference> kept;
+    for (const exchange::ReferenceSpectrum& reference : references)
+        kept.push_back({0, reference.name, reference.values, {}});
+    try {
+        library::Library library(library::parse_location(library_location()));
+        library.keep_references(kept);
+    } catch (const library::LibraryError& error) {
+        msg(parent, language, QString::fromStdString(error.text(language)));
+    }
+}
+
 } // namespace vx::ui

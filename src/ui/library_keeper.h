@@ -4,7 +4,14 @@
 // the page; the page works the same with or without a library.
 #include "meter/meter_connection.h"
 
+#include "exchange/reference_spectrum.h"
+#include "records/language.h"
+
 #include <QString>
+
+#include <vector>
+
+class QWidget;
 
 namespace vx::ui {
 
@@ -21,5 +28,10 @@ bool keeps_reads_in_library();
 // succeeded is stored in one transaction. A failure opens a box over `page`, if it is still
 // there, in the page's language at that moment.
 meter::MeterConnection::ReadKeeper library_keeper(RecordsPage* page);
+
+// Keeps reference spectra read in the spectral view in the library too (each once), unless
+// reads are kept out of it; a library that fails says so in a box over `parent`.
+void keep_references(const std::vector<exchange::ReferenceSpectrum>& references, QWidget* parent,
+                     records::Language language);
 
 } // namespace vx::ui

@@ -9,6 +9,7 @@
 #include "ui/chromaticity_diagram.h"
 #include "ui/dialogs.h"
 #include "ui/exchange_texts.h"
+#include "ui/library_keeper.h"
 #include "ui/spectrum_chart.h"
 #include "ui/spectrum_colour_view.h"
 #include "ui/spectrum_model.h"
@@ -67,13 +68,15 @@ bool SpectrumDialog::import_reference()
                                              qtext(&Texts::reference_filter, _language));
     if (file.isEmpty())
         return false;
+    std::vector<exchange::ReferenceSpectrum> imported;
     try {
-        for (exchange::ReferenceSpectrum& reference : exchange::import_reference_spectra(file.toStdString()))
-            _references.push_back(std::move(reference));
+        imported = exchange::import_reference_spectra(file.toStdString());
     } catch (const exchange::ImportError& refused) {
         msg(this, _language, exchange_texts::import_refusal(refused, _language));
         return false;
     }
+    _references.insert(_references.end(), imported.begin(), imported.end());
+    keep_references(imported, this, _language);
     _chart->set_references(_references);
     _colour_view->diagram().set_references(_references);
     return true;

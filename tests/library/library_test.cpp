@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vx::library {
 namespace {
@@ -222,6 +223,38 @@ TEST_P(LibraryTest, tagsNotesAndDeletionsChangeOnlyTheRecordsGiven)
     }
 }
 
+// Reference spectra read from other tools' files: each kept once, a broken one refuses the lot.
+TEST_P(LibraryTest, referenceSpectraAreKeptOnceAndABrokenOneKeepsNone)
+{
+    VX_NEED_LIBRARY(place);
+    Library library = open();
+    std::vector<double> daylight(31);
+    for (std::size_t i = 0; i < daylight.size(); ++i) {
+        daylight[i] = 0.5 + 0.01 * static_cast<double>(i);
+    }
+    std::vector<double> lamp(daylight.rbegin(), daylight.rend());
+    EXPECT_EQ(library.keep_references({{0, "D65", daylight, {}}, {0, "Lamp 3000 K", lamp, {}}}), 2);
+    EXPECT_EQ(library.keep_references({{0, "D65", daylight, {}}}), 0) << "the same spectrum again";
+    EXPECT_EQ(library.keep_references({{0, "D65 again", daylight, {}}}), 1) << "another name is another reference";
+
+    std::vector<double> with_nan = daylight;
+    with_nan[7] = std::nan("");
+    for (const KeptReference& broken : {KeptReference{0, "", daylight, {}},
+                                        KeptReference{0, "short", std::vector<double>(30, 1.0), {}},
+                                        KeptReference{0, "nan", with_nan, {}}}) {
+        EXPECT_THROW(library.keep_references({{0, "new", lamp, {}}, broken}), LibraryError) << broken.name;
+    }
+    const std::vector<KeptReference> kept = library.references();
+    ASSERT_EQ(kept.size(), 3U);
+    EXPECT_EQ(kept[0].name, "D65");
+    EXPECT_EQ(kept[0].values, daylight);
+    EXPECT_EQ(kept[1].values, lamp);
+    EXPECT_TRUE(kept[2].kept_at.isValid());
+
+    EXPECT_EQ(library.remove_references(std::vector<std::int64_t>{kept[1].id}), 1);
+    EXPECT_EQ(library.references().size(), 2U);
+}
+
 // What a check reports of a library that something else changed behind its back.
 TEST_P(LibraryTest, aCheckNamesEveryProblemItFinds)
 {
@@ -297,7 +330,8 @@ TEST_P(LibraryTest, aFirstVersionLibraryIsBroughtUpToDateWithItsRecordsFoundByTe
         read.records[1].name = "Bench_4";
         library.store(read);
     }
-    std::vector<std::string> back_to_first{"UPDATE library_info SET value = '1' WHERE name = 'schema_version'"};
+    std::vector<std::string> back_to_first{"UPDATE library_info SET value = '1' WHERE name = 'schema_version'",
+                                           "DROP TABLE reference_spectra"};
     if (GetParam() == Backend::sqlite) {
         for (const char* trigger : {"delete", "update"}) {
             back_to_first.push_back(std::string("DROP TRIGGER record_text_") + trigger);

@@ -1,4 +1,5 @@
 // The spectral view's report and reference spectra, on a simulated meter.
+#include "library/library.h"
 #include "ui/chromaticity_diagram.h"
 #include "ui/spectrum_chart.h"
 #include "ui/spectrum_colour_view.h"
@@ -6,6 +7,7 @@
 #include "spectrum/spectrum_fixture.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -72,16 +74,29 @@ TEST_F(SpectrumExchange, AReferenceIsDrawnBesideTheRecordsAndABadFileIsRefusedNa
     std::ofstream(good.toStdString()) << "nm,value\n380,1\n550,3\n780,2\n";
     std::ofstream(bad.toStdString()) << "400,1\n500,2\n450,3\n700,1\n";
 
-    answers.files = {good};
+    // Kept in the measurement library too, once however often it is read.
+    const QString library_file = folder.filePath(QStringLiteral("library.sqlite"));
+    QSettings().setValue(QStringLiteral("library/location"), library_file);
+    QSettings().setValue(QStringLiteral("library/keep_reads"), true);
+    answers.files = {good, good};
     ASSERT_TRUE(dialog->import_reference());
     ASSERT_EQ(dialog->chart()->references().size(), 1u);
     EXPECT_EQ(dialog->chart()->references()[0].name, "warm led");
+    ASSERT_TRUE(dialog->import_reference());
+    {
+        library::Library kept(library::parse_location(library_file));
+        const auto references = kept.references();
+        ASSERT_EQ(references.size(), 1u);
+        EXPECT_EQ(references[0].name, "warm led");
+        EXPECT_EQ(references[0].values, dialog->references()[0].values);
+    }
+    QSettings().remove(QStringLiteral("library"));
     EXPECT_EQ(dialog->model()->curves().size(), 1u); // not mixed into the records
     EXPECT_TRUE(answers.of_kind(test::Asked::OpenFile)[0].chinese());
 
     answers.files = {bad};
     EXPECT_FALSE(dialog->import_reference());
-    EXPECT_EQ(dialog->references().size(), 1u);
+    EXPECT_EQ(dialog->references().size(), 2u) << "the good file twice, not the bad one";
     ASSERT_FALSE(answers.informations().empty());
     EXPECT_TRUE(answers.informations().back().contains(QStringLiteral("第3行"))) << answers.informations().back().toStdString();
 
