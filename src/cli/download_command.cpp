@@ -11,12 +11,14 @@
 #include "cli/progress_display.h"
 #include "colour/figure_table.h"
 #include "export/export_error.h"
+#include "export/formats.h"
 #include "records/identification.h"
 #include "records/read.h"
 #include "records/record_tables.h"
 #include "records/texts.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,6 +33,29 @@ void refuse_without_spectrum(const records::FamilyProfile& family, int mode)
     if (!profile || !profile->spectrum_slot) {
         throw CliFailure(EXIT_REFUSED, "this meter (family " + std::to_string(family.ui_index) + ", mode " +
                                            std::to_string(mode) + ") keeps no spectrum");
+    }
+}
+
+// A file kind with a row limit (.xls) refuses a meter that holds more records than the file can,
+// before any block is read: nothing is downloaded, stored or written.
+void refuse_more_than_the_file_holds(meter::MeterConnection& meter, const CommandContext& context)
+{
+    const exports::ExportFormat& format = *context.options.format;
+    if (format.max_rows == 0) {
+        return;
+    }
+    std::uint32_t count = 0;
+    try {
+        count = meter.device().count();
+    } catch (...) {
+        report_read_failure(std::make_exception_ptr(core::ReadStageError("count", std::current_exception())),
+                            context.options.language);
+    }
+    try {
+        format.check_rows(count);
+    } catch (const exports::ExportError& refusal) {
+        throw CliFailure(EXIT_NOT_WRITTEN, context.options.output.string() + " was not written: " + refusal.what() +
+                                               "; nothing was read from the meter");
     }
 }
 
@@ -140,6 +165,7 @@ int run_download(const CommandContext& context)
     if (context.options.spectrum || context.options.metrics) {
         refuse_without_spectrum(*found.family, found.mode);
     }
+    refuse_more_than_the_file_holds(meter, context);
     const records::RecordSet set = read(meter, context);
     if (context.options.spectrum || context.options.metrics) {
         refuse_without_spectrum(*set.family, set.mode); // the mode may have changed since

@@ -67,12 +67,17 @@ bool listed_as(const ExportFormat& format, Listed which)
 
 } // namespace
 
+void ExportFormat::check_rows(std::size_t rows) const
+{
+    if (max_rows != 0 && rows > max_rows)
+        throw ExportError(std::to_string(rows) + " rows do not fit in a " + std::string(id) + " file of " +
+                          std::to_string(max_rows) + " rows");
+}
+
 void ExportFormat::save(const records::RecordTable& table, const std::filesystem::path& file,
                         const WriteProgress& progress) const
 {
-    if (max_rows != 0 && table.rows() > max_rows)
-        throw ExportError(std::to_string(table.rows()) + " rows do not fit in a " + std::string(id) + " file of " +
-                          std::to_string(max_rows) + " rows");
+    check_rows(table.rows());
     write(table, file, progress);
 }
 

@@ -43,6 +43,8 @@ struct ExportFormat {
     void (*prepare)() = nullptr;
 
     bool writes(Tables table) const { return (static_cast<unsigned>(tables) & static_cast<unsigned>(table)) != 0; }
+    // Throws ExportError when `rows` data rows do not fit in a file of this kind.
+    void check_rows(std::size_t rows) const;
     // Writes `table` after checking it against the row limit.
     void save(const records::RecordTable& table, const std::filesystem::path& file,
               const WriteProgress& progress = {}) const;

@@ -67,6 +67,34 @@ LoadedRead load_read(const FamilyProfile* family, const core::ReadResult& result
     return loaded;
 }
 
+void LoadedHandover::put(LoadedRead loaded)
+{
+    std::lock_guard lock(_mutex);
+    _loaded = std::move(loaded);
+}
+
+std::optional<LoadedRead> LoadedHandover::take()
+{
+    std::lock_guard lock(_mutex);
+    std::optional<LoadedRead> taken = std::move(_loaded);
+    _loaded.reset();
+    return taken;
+}
+
+core::ReadWorker::Work loading_work(core::ReadWorker::Work work, const FamilyProfile& family,
+                                    config::ProbeTable probes, std::shared_ptr<LoadedHandover> handover)
+{
+    return [work = std::move(work), &family, probes = std::move(probes), handover = std::move(handover)](
+               const core::ReadWorker::Cancelled& cancelled, const core::ReadWorker::Report& report) {
+        core::ReadResult result = work(cancelled, report);
+        ProbeNamer names(probes);
+        handover->put(load_read(&family, result, names));
+        result.records = {};
+        result.names = {};
+        return result;
+    };
+}
+
 RecordSet read_record_set(core::SpectralDevice& device, const Identification& instrument,
                           const config::ProbeTable& probes, const core::ReadWorker::Cancelled& cancelled,
                           const core::ReadWorker::Report& report,

@@ -13,6 +13,8 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 namespace vx::records {
@@ -41,6 +43,24 @@ struct LoadedRead {
 };
 LoadedRead load_read(const FamilyProfile* family, const core::ReadResult& result, ProbeNamer& probes,
                      const protocol::Identity& identity = {});
+
+// A read's records decoded on the thread that read them, for the thread that shows them: the
+// work puts them here before it returns its result, the receiver takes them once.
+class LoadedHandover {
+public:
+    void put(LoadedRead loaded);
+    std::optional<LoadedRead> take();
+
+private:
+    std::mutex _mutex;
+    std::optional<LoadedRead> _loaded;
+};
+
+// `work`, then on the same thread its result loaded by load_read for `family` with the names of
+// `probes`, into `handover`. The result handed on keeps no raw record (a million of them would
+// otherwise be copied again and decoded on the receiving thread).
+core::ReadWorker::Work loading_work(core::ReadWorker::Work work, const FamilyProfile& family,
+                                    config::ProbeTable probes, std::shared_ptr<LoadedHandover> handover);
 
 // The whole read on the calling thread (no window): the stages of the window's read, then
 // load_read. Failures are thrown as the window's read reports them (read_failure_text); a failed

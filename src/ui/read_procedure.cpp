@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace vx::ui {
 
@@ -105,13 +106,18 @@ void close_read_progress(QPointer<QProgressDialog>& dialog)
 void StepQueue::post(std::function<void()> step)
 {
     _waiting.push_back(std::move(step));
+    run_later();
+}
+
+void StepQueue::run_later()
+{
     QMetaObject::invokeMethod(this, [this] { run_waiting(); }, Qt::QueuedConnection);
 }
 
 void StepQueue::run_waiting()
 {
-    if (_running)
-        return; // the step that runs further up the stack takes this one after it
+    if (_running || _slices)
+        return; // the step or the slices that run further up the stack, or come next, take it after them
     _running = true;
     const QPointer<StepQueue> alive(this);
     while (!_waiting.empty()) {
@@ -120,8 +126,37 @@ void StepQueue::run_waiting()
         step();
         if (!alive)
             return; // its owner went inside the step
+        if (_slices) {
+            _running = false;
+            run_slice_later();
+            return;
+        }
     }
     _running = false;
+}
+
+void StepQueue::run_slice_later()
+{
+    QMetaObject::invokeMethod(this, [this] { run_slice(); }, Qt::QueuedConnection);
+}
+
+void StepQueue::run_slice()
+{
+    MoreSlices slice = std::exchange(_slices, nullptr);
+    if (!slice)
+        return;
+    _running = true; // steps posted inside the slice (a box's loop) wait for it
+    const QPointer<StepQueue> alive(this);
+    const bool more = slice();
+    if (!alive)
+        return; // its owner went inside the slice
+    _running = false;
+    if (more) {
+        _slices = std::move(slice);
+        run_slice_later(); // one slice per event: the window's own events run between them
+        return;
+    }
+    run_waiting();
 }
 
 ReadJob::ReadJob(core::ReadWorker::Work work)

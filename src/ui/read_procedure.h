@@ -16,6 +16,7 @@
 // until the box is answered, so the read never ends (and its progress dialog never goes) under
 // its own box. Progress updates run no event loop at all.
 #include "core/read_worker.h"
+#include "ui/more_slices.h"
 #include "ui/ui_texts.h"
 
 #include <QObject>
@@ -79,16 +80,25 @@ class StepQueue final : public QObject {
 public:
     explicit StepQueue(QObject* owner) : QObject(owner) {}
     void post(std::function<void()> step);
+    // From inside a step: `slices` run one per event, before any step still waiting, so that
+    // the window paints and answers between them.
+    void continue_in_slices(MoreSlices slices) { _slices = std::move(slices); }
 
 private:
     void run_waiting();
+    void run_later();
+    void run_slice();
+    void run_slice_later();
     std::deque<std::function<void()>> _waiting;
+    MoreSlices _slices;
     bool _running = false;
 };
 
 // Connects the progress dialog's cancel to the worker and the worker's four signals, queued, to
 // the receiver's `_read_progress_changed`, `_records_loaded`, `_read_failed` and `_read_finished`;
-// the last three go through a StepQueue of the receiver's. Nothing reaches a destroyed receiver.
+// the last three go through a StepQueue of the receiver's. `_records_loaded` returns the rest of
+// its work as MoreSlices, which end before the failure and the end run. Nothing reaches a
+// destroyed receiver.
 template <class Receiver>
 void connect_read(const ReadJob& job, QProgressDialog* progress, Receiver* receiver)
 {
@@ -112,7 +122,7 @@ void connect_read(const ReadJob& job, QProgressDialog* progress, Receiver* recei
             // when the signal was sent; nothing else reads this one. Take it over instead of
             // copying every record again on the GUI thread.
             auto taken = std::make_shared<core::ReadResult>(std::move(const_cast<core::ReadResult&>(result)));
-            steps->post([receiver, taken] { receiver->_records_loaded(*taken); });
+            steps->post([receiver, steps, taken] { steps->continue_in_slices(receiver->_records_loaded(*taken)); });
         },
         Qt::QueuedConnection);
     QObject::connect(

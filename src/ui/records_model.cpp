@@ -136,16 +136,25 @@ void RecordsModel::set_context(const records::FamilyProfile* family, const proto
 
 void RecordsModel::append(std::vector<records::Record> records)
 {
+    if (!_set.records.empty()) {
+        reserve(records.size());
+        append(std::span(records));
+        return;
+    }
+    if (records.empty())
+        return;
+    beginInsertRows({}, 0, static_cast<int>(records.size()) - 1);
+    _set.records = std::move(records); // a read's rows: taken over, not copied
+    endInsertRows();
+}
+
+void RecordsModel::append(std::span<records::Record> records)
+{
     if (records.empty())
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
-    if (_set.records.empty()) {
-        _set.records = std::move(records); // a read's rows: taken over, not copied
-    } else {
-        _set.records.reserve(_set.records.size() + records.size());
-        std::move(records.begin(), records.end(), std::back_inserter(_set.records));
-    }
+    std::move(records.begin(), records.end(), std::back_inserter(_set.records));
     endInsertRows();
 }
 

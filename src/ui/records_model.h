@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace vx::ui {
@@ -42,6 +43,10 @@ public:
     void set_context(const records::FamilyProfile* family, const protocol::UnitNumbers& unit_numbers, int mode);
     // Appends records in one step (one row insertion for all of them).
     void append(std::vector<records::Record> records);
+    // Appends records moved out of `records` in one step.
+    void append(std::span<records::Record> records);
+    // Room for `more` rows, so that rows appended in steps never move the rows before them.
+    void reserve(std::size_t more) { _set.records.reserve(_set.records.size() + more); }
     void remove_row(int row);
     // All rows go in one model reset; the columns stay.
     void clear();

@@ -10,6 +10,7 @@
 #include "protocol/record_values.h"
 #include "records/family_profiles.h"
 #include "records/record_set.h"
+#include "ui/more_slices.h"
 #include "ui/ui_texts.h"
 
 #include <QDateTime>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QGroupBox;
@@ -27,6 +29,10 @@ class QProgressDialog;
 class QPushButton;
 class QTableView;
 class QThreadPool;
+
+namespace vx::records {
+class LoadedHandover;
+}
 
 namespace vx::ui {
 
@@ -100,7 +106,8 @@ public:
 
     // The read's slots, reached through queued connections from the worker.
     void _read_progress_changed(qint64 value, qint64 total);
-    void _records_loaded(const core::ReadResult& result);
+    // Places the first slice of rows at once and returns the others (read_procedure.h).
+    MoreSlices _records_loaded(const core::ReadResult& result);
     void _read_failed(const std::exception_ptr& failure);
     void _read_finished();
 
@@ -112,7 +119,7 @@ private:
     void build_ui();
     void retitle();
     // Adds the records at the end in one step and scrolls to the bottom once.
-    void place_rows(std::vector<records::Record> rows);
+    void place_rows(std::span<records::Record> rows);
     void remove_all_rows();
     void _set_read_enabled(bool enabled);
 
@@ -126,6 +133,7 @@ private:
     records::ProbeNamer _probe_names{_probes}; // KR-20 bands count on within one load
 
     std::unique_ptr<ReadJob> _read_worker;
+    std::shared_ptr<records::LoadedHandover> _handover; // the running read's decoded records
     QPointer<QProgressDialog> _read_progress;
     QThreadPool* _read_pool;
 

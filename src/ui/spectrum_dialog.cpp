@@ -240,7 +240,7 @@ void SpectrumDialog::_read_progress_changed(qint64 value, qint64 total)
     update_read_progress(_read_progress, value, total);
 }
 
-void SpectrumDialog::_records_loaded(const core::ReadResult& result)
+MoreSlices SpectrumDialog::_records_loaded(const core::ReadResult& result)
 {
     _unit_numbers = result.unit_numbers;
     _mode = result.mode;
@@ -274,6 +274,7 @@ void SpectrumDialog::_records_loaded(const core::ReadResult& result)
     _table->scrollToBottom();
     if (failure)
         msg(this, _language, *failure);
+    return {};
 }
 
 void SpectrumDialog::_read_failed(const std::exception_ptr& failure)

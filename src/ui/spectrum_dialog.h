@@ -66,7 +66,7 @@ public:
 
     // The read's queued slots (see read_procedure.h).
     void _read_progress_changed(qint64 value, qint64 total);
-    void _records_loaded(const core::ReadResult& result);
+    MoreSlices _records_loaded(const core::ReadResult& result);
     void _read_failed(const std::exception_ptr& failure);
     void _read_finished();
 

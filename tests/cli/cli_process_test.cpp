@@ -195,6 +195,8 @@ TEST_F(CliProcess, everyOutcomeHasItsExitStatusAndTheWindowsText)
         {"unplugged", {"--meter-fault", "unplug:data"}, {"--language", "en", "download", "-o", "out.json"}, 4,
          "Failed to Read Record Data！", false},
         {"a missing folder", {}, {"download", "-o", "missing/out.xlsx"}, 5, "the folder does not exist", false},
+        {"more records than an .xls holds", {"--meter-records", "65536"}, {"download", "-o", "out.xls"}, 5,
+         "65536 rows do not fit in a xls file of 65535 rows; nothing was read", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,7 +25,9 @@ protected:
         result.unit_numbers = page->unit_numbers();
         result.mode = page->mode();
         result.records.assign(static_cast<std::size_t>(n), protocol::Bytes(196, 0));
-        page->_records_loaded(result);
+        // Every slice at once, as the read's events would place them.
+        for (ui::MoreSlices more = page->_records_loaded(result); more && more();) {
+        }
         ASSERT_EQ(page->model()->rowCount(), n);
     }
 

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace vx::test {
 namespace {
@@ -261,6 +262,40 @@ TEST_F(Read, aPageDestroyedDuringAReadStopsItAndNothingReachesIt)
     page.reset(); // cancels and waits for the work
     QTest::qWait(50);
     EXPECT_LT(count_requests(RequestKind::DataBlock), 39); // 50 records take 39 blocks
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST_F(Read, aLargeReadGoesInInSlicesWithTheWindowRunningBetweenThemAndEndsAfterTheLast)
+{
+    constexpr int RECORDS = 40000; // more than two slices
+    plug_identified(2, RECORDS);
+    struct Insertion {
+        int rows;
+        bool reading;
+        long ticks;
+    };
+    std::vector<Insertion> insertions;
+    long ticks = 0;
+    QTimer heartbeat; // stands for the paints and the input the window answers
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+    heartbeat.start(0);
+    QObject::connect(page->model(), &QAbstractItemModel::rowsInserted, page.get(), [&] {
+        insertions.push_back({page->model()->rowCount(), page->reading() && page->read_progress() != nullptr, ticks});
+    });
+    read_and_wait();
+    ASSERT_EQ(page->model()->rowCount(), RECORDS);
+    ASSERT_GE(insertions.size(), 3u);
+    for (std::size_t i = 0; i < insertions.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(insertions[i].reading); // the read (its dialog, its buttons) ends after the last slice
+        if (i > 0) {
+            EXPECT_GT(insertions[i].ticks, insertions[i - 1].ticks);
+        }
+    }
+    const auto records = meter->records();
+    for (int r : {0, RECORDS / 2, RECORDS - 1})
+        EXPECT_EQ(row(r), expected_row(records[static_cast<std::size_t>(r)], 2, 0, {})) << "row " << r;
+    EXPECT_TRUE(buttons_enabled());
     EXPECT_TRUE(dialogs.asked.empty());
 }
 } // namespace
