@@ -169,6 +169,17 @@ std::string command_lines()
     return lines;
 }
 
+// Hours of light a day: a number from 0 to 24.
+double photoperiod_hours(const std::string& text)
+{
+    double hours = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
+    if (error != std::errc() || end != text.data() + text.size() || !(hours >= 0.0 && hours <= 24.0)) {
+        throw UsageError("--photoperiod takes the hours of light a day, 0 to 24, not \"" + text + "\"");
+    }
+    return hours;
+}
+
 void check(const CliOptions& options, bool output_given, const exports::ExportFormat* format_given)
 {
     if (options.help || options.version) {
@@ -191,8 +202,8 @@ void check(const CliOptions& options, bool output_given, const exports::ExportFo
         return;
     }
     if (!options.command->writes_file) {
-        if (output_given || format_given || options.spectrum || options.metrics) {
-            throw UsageError("-o, --format, --spectrum and --metrics belong to the download command");
+        if (output_given || format_given || options.spectrum || options.metrics || options.photoperiod_h) {
+            throw UsageError("-o, --format, --spectrum, --metrics and --photoperiod belong to the download command");
         }
         return;
     }
@@ -229,6 +240,8 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
             options.spectrum = true;
         } else if (option == "--metrics") {
             options.metrics = true;
+        } else if (option == "--photoperiod") {
+            options.photoperiod_h = photoperiod_hours(reader.value_of(option, attached));
         } else if (option == "-o" || option == "--output") {
             options.output = reader.value_of(option, attached);
             output_given = true;
@@ -291,6 +304,9 @@ CliOptions parse_options(const std::vector<std::string>& arguments)
                              exports::format_suffixes_text() + ", or give --format");
         }
         options.format = format;
+        if (options.photoperiod_h && !options.metrics) {
+            throw UsageError("--photoperiod goes with --metrics: it gives the DLI among the figures");
+        }
         if (options.metrics && !format->figures) {
             throw UsageError("--metrics goes with " + exports::format_ids_text(exports::Listed::with_figures) + "; the other tables keep their columns");
         }
@@ -340,9 +356,15 @@ Options:
                         by default the suffix of FILE decides
   --spectrum            write the spectral table (400-700 nm) instead of the records table
   --metrics             @FIGURES@: add each spectrum's colour figures (x, y, u', v', CCT, Duv,
-                        peak, blue/green/red photon shares, melanopic DER and EDI, Ra, R9);
+                        peak, blue/green/red photon shares, melanopic DER and EDI, Ra, R1-R14,
+                        and for a spectrum in an absolute unit PPFD, photon flux per band, DLI
+                        and YPFD);
                         figures marked with an approximate sign are estimates, because the
-                        meter records 400-700 nm only
+                        meter records 400-700 nm only, each with a spread column: how far it
+                        moves between the two rules for light outside the range (end values
+                        held, CIE 15; zeros, CIE 224). CCT and Duv by Ohno's method (2013); the
+                        31 points are joined by a natural cubic spline on a 5 nm grid
+  --photoperiod HOURS   with --metrics: hours of light a day, for the DLI (0 to 24)
 )" + help_line("--language " + language_codes("|", "|"),
                  "language of titles and texts (default " +
                      std::string(records::language_row(records::FIRST_LANGUAGE).code) + ", as the window starts)") +

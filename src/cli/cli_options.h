@@ -24,6 +24,7 @@ struct CliOptions {
     records::Language language = records::FIRST_LANGUAGE;
     bool spectrum = false;                  // download: the spectral table instead of the records
     bool metrics = false;                   // download: each spectrum's colour figures too
+    std::optional<double> photoperiod_h;    // download --metrics: hours of light a day, for the DLI
     std::optional<int> simulate;            // the simulated meter of this family instead of USB
     bool quiet = false;
     std::optional<std::string> library;     // --library: a file or a postgresql:// address

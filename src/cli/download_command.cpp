@@ -105,7 +105,8 @@ void write_table(const records::RecordSet& set, const CommandContext& context, c
         options.format->save(*table, options.output, progress);
         return;
     }
-    const colour::FiguresTable figures(set, units, options.language, colour::FiguresTable::Note::with);
+    const colour::FiguresTable figures(set, units, options.language, colour::FiguresTable::Note::with,
+                                       options.photoperiod_h);
     options.format->save(records::JoinedTable(*table, figures), options.output, progress);
 }
 

@@ -42,20 +42,21 @@ double spline_at(std::span<const double> y, const std::vector<double>& m, double
 
 } // namespace
 
-GridSpectrum rebuild_from_meter(std::span<const double> meter_values)
+GridSpectrum rebuild_from_meter(std::span<const double> meter_values, Extrapolation outside)
 {
     if (meter_values.size() != METER_POINTS)
         throw std::invalid_argument("a meter spectrum has 31 values");
     const std::vector<double> moments = natural_spline_moments(meter_values, METER_STEP_NM);
     const double last_nm = METER_FIRST_NM + METER_STEP_NM * (METER_POINTS - 1);
+    const bool held = outside == Extrapolation::hold_ends;
     GridSpectrum out{};
     for (std::size_t i = 0; i < cie::GRID_SIZE; ++i) {
         const double nm = cie::wavelength_at(i);
         double value;
-        if (nm <= METER_FIRST_NM)
-            value = meter_values.front();
-        else if (nm >= last_nm)
-            value = meter_values.back();
+        if (nm < METER_FIRST_NM)
+            value = held ? meter_values.front() : 0.0;
+        else if (nm > last_nm)
+            value = held ? meter_values.back() : 0.0;
         else
             value = spline_at(meter_values, moments, METER_STEP_NM, nm - METER_FIRST_NM);
         out[i] = std::max(0.0, value);

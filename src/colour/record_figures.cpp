@@ -36,6 +36,17 @@ bool unit_is(const config::Unit* unit, std::string_view name)
     return unit && unit->name == name;
 }
 
+SpectralUnit spectrum_unit(const records::RecordSet& set, const config::UnitCatalogue& units)
+{
+    const config::Unit* first = records::unit_for(records::METER_GRID.first_unit_index, set.unit_numbers, units);
+    if (!first)
+        return {};
+    for (int j = 1; j < records::METER_GRID.points; ++j)
+        if (!unit_is(records::unit_for(records::METER_GRID.first_unit_index + j, set.unit_numbers, units), first->name))
+            return {};
+    return spectral_unit_named(first->name);
+}
+
 } // namespace
 
 RecordReadings record_readings(const records::RecordSet& set, const records::Record& record,
@@ -52,17 +63,26 @@ RecordReadings record_readings(const records::RecordSet& set, const records::Rec
         out.cct_k = t->value;
     if (const auto ra = reading(set, record, units, &records::Texts::ra))
         out.ra = ra->value;
+    if (const auto ppfd = reading(set, record, units, &records::Texts::ppfd); ppfd && unit_is(ppfd->unit, "µmol/m²/s"))
+        out.ppfd = ppfd->value;
+    out.spectrum_unit = spectrum_unit(set, units);
     return out;
 }
 
+SpectrumContext spectrum_context(const RecordReadings& readings, std::optional<double> photoperiod_h)
+{
+    return {readings.illuminance_lx, readings.spectrum_unit, photoperiod_h};
+}
+
 SpectrumMetrics record_metrics(const records::RecordSet& set, const records::Record& record,
-                               const config::UnitCatalogue& units)
+                               const config::UnitCatalogue& units, std::optional<double> photoperiod_h)
 {
     const auto spectrum = records::spectrum_of(set, record);
     if (!spectrum)
         return {};
     // A point holding a sentinel reads as not-a-number, so such a spectrum gets no figure.
-    return spectrum_metrics(spectrum->measured_values(), record_readings(set, record, units).illuminance_lx);
+    return spectrum_metrics(spectrum->measured_values(),
+                            spectrum_context(record_readings(set, record, units), photoperiod_h));
 }
 
 } // namespace vx::colour

@@ -162,10 +162,13 @@ private:
             _figures.push_back({json_string(column.key) + ":{\"title\":" + json_string(column.title) + ",\"value\":", c,
                                 ",\"unit\":" + (column.unit ? json_string(*column.unit) : std::string("null")) +
                                     ",\"decimals\":" + std::to_string(column.decimals.value_or(0)) +
-                                    ",\"estimate\":" + (column.estimate ? "true" : "false") + "}"});
+                                    ",\"estimate\":" + (column.estimate ? "true" : "false") +
+                                    (column.certainty.empty() ? std::string()
+                                                              : ",\"certainty\":" + json_string(column.certainty)) +
+                                    "}"});
             return;
         case ColumnContent::flag:
-            _narrow_lines = c;
+            _flags.push_back({json_string(column.key) + ":", c, {}});
             return;
         case ColumnContent::note:
             _note = json_string(column.title);
@@ -220,9 +223,9 @@ private:
         if (_note) {
             out += "\"estimate_note\":" + *_note + ",";
         }
-        if (_narrow_lines) {
-            out += "\"narrow_lines\":";
-            out += _table.cell(row, *_narrow_lines).flag ? "true," : "false,";
+        for (const Part& flag : _flags) {
+            out += flag.head;
+            out += _table.cell(row, flag.column).flag ? "true," : "false,";
         }
         out += "\"figures\":{";
         bool first = true;
@@ -249,11 +252,11 @@ private:
     const RecordSet* _set;
     std::string _identity; // the object's opening up to the record's number
     std::optional<std::size_t> _name;
-    std::optional<std::size_t> _narrow_lines;
     std::optional<std::string> _note;
     std::vector<Part> _values;
     std::vector<Part> _points;
     std::vector<Part> _figures;
+    std::vector<Part> _flags;
 };
 
 void flush(std::string& pending, xls::OutputFile& out)

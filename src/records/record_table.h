@@ -65,6 +65,8 @@ struct TableColumn {
     SentinelText sentinel_text = SentinelText::words;
     std::optional<int> wavelength_nm; // ColumnContent::point
     bool estimate = false;            // ColumnContent::figure: depends on light the meter does not record
+    std::string_view certainty;       // ColumnContent::figure: "exact", "estimate", "lower_bound" or
+                                      // "needs_wider_range"; empty for a spread
     std::string_view yes, no;         // ColumnContent::flag, in the table's language
 };
 

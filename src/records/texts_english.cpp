@@ -105,12 +105,44 @@ extern const Texts ENGLISH_TEXTS{
     .figure_red_share = "Red share 600-700nm",
     .figure_melanopic_der = "Melanopic DER",
     .figure_melanopic_edi = "Melanopic EDI",
+    .figure_r1 = "R1",
+    .figure_r2 = "R2",
+    .figure_r3 = "R3",
+    .figure_r4 = "R4",
+    .figure_r5 = "R5",
+    .figure_r6 = "R6",
+    .figure_r7 = "R7",
+    .figure_r8 = "R8",
     .figure_r9 = "R9",
+    .figure_r10 = "R10",
+    .figure_r11 = "R11",
+    .figure_r12 = "R12",
+    .figure_r13 = "R13",
+    .figure_r14 = "R14",
+    .figure_ppfd = "PPFD",
+    .figure_blue_photon_flux = "Blue photon flux 400-500nm",
+    .figure_green_photon_flux = "Green photon flux 500-600nm",
+    .figure_red_photon_flux = "Red photon flux 600-700nm",
+    .figure_dli = "DLI",
+    .figure_ypfd = "YPFD",
+    .figure_epar = "ePAR 400-750nm",
+    .figure_far_red_photon_flux = "Far-red photon flux 700-750nm",
+    .figure_red_far_red_ratio = "R:FR",
     .estimate_note = "≈ Estimate: the meter records the spectrum from 400 to 700 nm only, and these figures also weigh light below "
-        "400 nm and above 700 nm, which is filled in from the end values.",
+                     "400 nm and above 700 nm, which is filled in from the end values (CIE 15); the ± in brackets is how far the "
+                     "figure moves with zeros outside the range instead (CIE 224). ≥ Lower bound: the part within 400-700 nm "
+                     "only.",
+    .needs_light_above_700 = "needs light above 700 nm",
+    .figure_method = "CCT and Duv by Ohno's method (2013); the 31 points are joined by a natural cubic spline on a 5 nm grid, "
+                     "and light below 400 nm and above 700 nm is filled in from the end values (CIE 15), each estimate also "
+                     "giving its difference with zeros there (CIE 224); colour rendering by CIE 13.3, melanopic figures by "
+                     "CIE S 026, YPFD by McCree (1972).",
     .narrow_lines_title = "Narrow lines",
-    .narrow_lines_note = "The spectrum has narrow lines (as fluorescent lamps do): between the 10 nm points it is unknown, so the "
-        "estimates can be far off (colour temperature by hundreds of kelvin).",
+    .narrow_lines_note = "The spectrum has narrow lines (as fluorescent lamps and red and blue grow lights do): between the 10 nm "
+                         "points it is unknown, so the estimates can be far off (colour temperature by hundreds of kelvin).",
+    .negative_values_title = "Negative values or noise",
+    .negative_values_note = "The spectrum holds strongly negative values or noise: no CCT, Duv or colour rendering is given.",
+    .peak_at_edge_title = "Peak at the range edge",
     .answer_yes = "Yes",
     .answer_no = "No",
     .meter_value = "meter",

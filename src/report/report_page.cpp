@@ -32,7 +32,7 @@ QString number(std::optional<double> value, int decimals)
 {
     if (!value || !std::isfinite(*value))
         return qtext(colour::NO_FIGURE);
-    return QString::fromStdString(records::value_text(*value, decimals));
+    return QString::fromStdString(colour::figure_number_text(*value, decimals));
 }
 
 QString with_unit(const QString& text, std::string_view unit)
@@ -107,16 +107,34 @@ std::vector<FigureRow> figure_rows(const ReportRecord& record, records::Language
                     with_unit(number(record.readings.illuminance_lx, 1), "lx")});
     if (!record.readings.illuminance_lx)
         rows.back().meter = qtext(colour::NO_FIGURE);
+    // R1-R14 have their own panel; the grower's figures only where the spectrum is absolute.
+    const auto shown = [&](colour::Figure figure) {
+        if (figure >= colour::Figure::r1 && figure <= colour::Figure::r14)
+            return false;
+        return figure < colour::Figure::ppfd || record.metrics.ppfd.has_value();
+    };
     for (const colour::FigureInfo& info : colour::figure_catalogue()) {
+        if (!shown(info.figure))
+            continue;
         FigureRow row;
         row.title = report_text(info.title, language);
-        if (info.estimate)
+        if (info.certainty == colour::Certainty::estimate)
             row.title = qtext(colour::ESTIMATE_MARK) + " " + row.title;
-        row.computed = with_unit(number(colour::figure_value(record.metrics, info.figure), info.decimals), info.unit);
+        else if (info.certainty == colour::Certainty::lower_bound)
+            row.title = qtext(colour::AT_LEAST_MARK) + " " + row.title;
+        if (info.certainty == colour::Certainty::needs_wider_range) {
+            row.computed = report_text(&records::Texts::needs_light_above_700, language);
+        } else {
+            row.computed = with_unit(number(colour::figure_value(record.metrics, info.figure), info.decimals), info.unit);
+            if (const auto spread = colour::figure_spread(record.metrics, info.figure))
+                row.computed += QStringLiteral(" (±%1)").arg(number(spread, info.decimals));
+        }
         if (info.figure == colour::Figure::cct)
             row.meter = with_unit(number(record.readings.cct_k, 0), "K");
         else if (info.figure == colour::Figure::ra)
             row.meter = number(record.readings.ra, 1);
+        else if (info.figure == colour::Figure::ppfd)
+            row.meter = with_unit(number(record.readings.ppfd, 1), info.unit);
         rows.push_back(row);
     }
     return rows;

@@ -20,7 +20,7 @@ ReportRecord report_record(const ReportMeter& meter, std::uint32_t record_number
     page.spectrum = std::move(spectrum);
     page.unit = std::move(unit);
     page.readings = readings;
-    page.metrics = colour::spectrum_metrics(page.spectrum, readings.illuminance_lx);
+    page.metrics = colour::spectrum_metrics(page.spectrum, colour::spectrum_context(readings));
     // The rendering indices only where the figures have a colour temperature: for black light
     // or a colour far from white there is nothing to render against.
     if (page.metrics.ra && page.metrics.cct_k)

@@ -1,5 +1,6 @@
 #include "report/table_report.h"
 
+#include "colour/spectral_unit.h"
 #include "exchange/table_spectra.h"
 #include "export/export_error.h"
 #include "records/identification.h"
@@ -45,14 +46,16 @@ std::vector<ReportRecord> report_records(const records::RecordTable& table, cons
     out.reserve(table.rows());
     for (std::size_t row = 0; row < table.rows(); ++row) {
         exchange::RowRecord record = exchange::row_record(table, row);
-        const colour::RecordReadings readings = readings_of(table, row);
+        colour::RecordReadings readings = readings_of(table, row);
+        if (points.unit)
+            readings.spectrum_unit = colour::spectral_unit_named(*points.unit);
         ReportRecord page = report_record({record.family, record.serial_number, firmware}, record.number,
                                           std::move(record.name), downloaded,
                                           exchange::row_points(table, points, row, 0.0),
                                           points.unit.value_or(std::string()), readings);
         // A spectrum missing a point has no figures, rather than figures of a made-up zero.
         page.metrics = colour::spectrum_metrics(exchange::row_points(table, points, row, exchange::NOT_MEASURED),
-                                                readings.illuminance_lx);
+                                                colour::spectrum_context(readings));
         if (!page.metrics.ra)
             page.rendering.reset();
         out.push_back(std::move(page));

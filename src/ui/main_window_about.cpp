@@ -16,7 +16,8 @@ void MainWindow::show_about()
     const QString text = qtext(&Texts::about_text, language)
                              .arg(QStringLiteral(VX_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()),
                                   _hid_library.isEmpty() ? QStringLiteral("-") : _hid_library, tables.toHtmlEscaped(),
-                                  remembered_choices_file().toHtmlEscaped());
+                                  remembered_choices_file().toHtmlEscaped()) +
+                         QStringLiteral("<p>%1</p>").arg(qtext(&Texts::figure_method, language).toHtmlEscaped());
     QMessageBox::about(this, qtext(&Texts::about_title, language), text);
 }
 

@@ -42,7 +42,7 @@ SpectrumColourView::SpectrumColourView(records::Language language, QWidget& char
 void SpectrumColourView::show_curves(SpectrumCurves curves, const std::vector<CurveRecord>& records)
 {
     show_curves_with(std::make_shared<const SpectrumCurves>(std::move(curves)), [&records](std::size_t i) {
-        return i < records.size() ? records[i] : CurveRecord{QString::number(i + 1), {}, {}, {}};
+        return i < records.size() ? records[i] : CurveRecord{QString::number(i + 1), {}, {}, {}, {}, {}};
     });
 }
 
@@ -60,10 +60,11 @@ void SpectrumColourView::show_curves_with(std::shared_ptr<const SpectrumCurves> 
         colour::FigureRow figures{{}, curves[i].missing.empty() ? std::nullopt
                                                                 : std::optional(curves[i].missing.front().kind)};
         if (curves[i].has_figures()) {
-            known.push_back(figures_of(curves[i].values, record.illuminance_lx));
+            known.push_back(figures_of(curves[i].values, {record.illuminance_lx, record.spectrum_unit, {}}));
             figures.metrics = known.back().metrics;
         }
-        columns.push_back({record.title, std::move(figures), record.meter_cct_k, record.meter_ra});
+        columns.push_back({record.title, std::move(figures), record.meter_cct_k, record.meter_ra,
+                           record.meter_ppfd});
     }
     _known = std::move(known);
     _figures->set_columns(std::move(columns));
@@ -71,14 +72,18 @@ void SpectrumColourView::show_curves_with(std::shared_ptr<const SpectrumCurves> 
 }
 
 SpectrumColourView::KnownFigures SpectrumColourView::figures_of(const std::vector<double>& values,
-                                                               std::optional<double> illuminance_lx) const
+                                                               const colour::SpectrumContext& context) const
 {
     // A curve switched or deleted leaves the others' figures as they were: a spectrum's figures
     // take a good part of a millisecond, and every change of the list comes here.
+    const auto same = [](const colour::SpectrumContext& a, const colour::SpectrumContext& b) {
+        return a.illuminance_lx == b.illuminance_lx && a.unit.quantity == b.unit.quantity &&
+               a.unit.scale == b.unit.scale && a.photoperiod_h == b.photoperiod_h;
+    };
     for (const KnownFigures& figures : _known)
-        if (figures.illuminance_lx == illuminance_lx && figures.values == values)
+        if (same(figures.context, context) && figures.values == values)
             return figures;
-    return {values, illuminance_lx, colour::spectrum_metrics(values, illuminance_lx)};
+    return {values, context, colour::spectrum_metrics(values, context)};
 }
 
 void SpectrumColourView::save_chart()

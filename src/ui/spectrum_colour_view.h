@@ -25,6 +25,8 @@ struct CurveRecord {
     std::optional<double> illuminance_lx; // gives the melanopic EDI
     std::optional<double> meter_cct_k;
     std::optional<double> meter_ra;
+    std::optional<double> meter_ppfd;
+    colour::SpectralUnit spectrum_unit{}; // an absolute unit gives the grower's figures
 };
 
 class SpectrumColourView : public QWidget {
@@ -51,13 +53,13 @@ public:
     void save_diagram();
 
 private:
-    // The figures of a spectrum and the illuminance they were worked out with.
+    // The figures of a spectrum and what they were worked out with.
     struct KnownFigures {
         std::vector<double> values;
-        std::optional<double> illuminance_lx;
+        colour::SpectrumContext context;
         colour::SpectrumMetrics metrics;
     };
-    KnownFigures figures_of(const std::vector<double>& values, std::optional<double> illuminance_lx) const;
+    KnownFigures figures_of(const std::vector<double>& values, const colour::SpectrumContext& context) const;
     void save(QWidget& widget, const QString& initial_name);
 
     records::Language _language;

@@ -202,7 +202,8 @@ void SpectrumDialog::show_colour()
         const SpectrumCurve& curve = curves[i];
         const QString number = QString::number(curve.number);
         return CurveRecord{curve.name.isEmpty() ? number : number + QStringLiteral(" ") + curve.name,
-                           curve.readings.illuminance_lx, curve.readings.cct_k, curve.readings.ra};
+                           curve.readings.illuminance_lx, curve.readings.cct_k, curve.readings.ra,
+                           curve.readings.ppfd, curve.readings.spectrum_unit};
     });
 }
 

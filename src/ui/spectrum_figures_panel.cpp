@@ -33,10 +33,14 @@ void SpectrumFiguresPanel::set_columns(std::vector<FiguresColumn> columns)
 {
     const bool lines = std::any_of(columns.begin(), columns.end(),
                                    [](const FiguresColumn& c) { return c.figures.metrics.narrow_lines; });
+    const bool negative = std::any_of(columns.begin(), columns.end(),
+                                      [](const FiguresColumn& c) { return c.figures.metrics.negative_values; });
     _model->set_columns(std::move(columns));
     QString note = qtext(&Texts::estimate_note, _language);
     if (lines)
         note += QStringLiteral("\n") + qtext(&Texts::narrow_lines_note, _language);
+    if (negative)
+        note += QStringLiteral("\n") + qtext(&Texts::negative_values_note, _language);
     _note->setText(note);
 }
 

@@ -257,8 +257,8 @@ TEST_F(CliProcess, metricsAddEachSpectrumsColourFiguresToCsvAndJson)
     ASSERT_EQ(cli({"--meter-records", "5"}, {"--language", "en", "download", "--metrics", "-o", "m.json"}).status, 0);
     const std::string csv = bytes_of(work / "m.csv");
     const std::string header = csv.substr(0, csv.find('\n'));
-    EXPECT_NE(header.find(",≈ CCT (K),≈ Duv,Peak wavelength (nm),"), std::string::npos) << header;
-    EXPECT_NE(header.find(",Narrow lines,\"≈ Estimate: the meter records the spectrum from 400 to 700 nm only"),
+    EXPECT_NE(header.find(",≈ CCT (K),± CCT (K),≈ Duv,± Duv,Peak wavelength (nm),"), std::string::npos) << header;
+    EXPECT_NE(header.find(",Peak at the range edge,\"≈ Estimate: the meter records the spectrum from 400 to 700 nm only"),
               std::string::npos)
         << header;
 
@@ -271,9 +271,14 @@ TEST_F(CliProcess, metricsAddEachSpectrumsColourFiguresToCsvAndJson)
            "rows = list(csv.reader(open(sys.argv[2], encoding='utf-8-sig', newline='')))\n"
            "column = rows[0].index('\u2248 CCT (K)')\n"
            "for record, row in zip(records, rows[1:]):\n"
-           "    cct = record['metrics']['figures']['cct_k']\n"
-           "    assert cct['estimate'] and cct['unit'] == 'K', cct\n"
+           "    figures = record['metrics']['figures']\n"
+           "    cct = figures['cct_k']\n"
+           "    assert cct['certainty'] == 'estimate' and cct['unit'] == 'K', cct\n"
            "    assert '%.0f' % cct['value'] == row[column], (cct, row[column])\n"
+           "    spread = figures['cct_k_spread']['value']\n"
+           "    assert '%.0f' % spread == row[column + 1] and spread >= 0, (spread, row[column + 1])\n"
+           "    assert figures['ppfd_umol_m2_s']['value'] > 0, 'the meter keeps spectral irradiance'\n"
+           "    assert figures['r_fr_ratio']['value'] is None and figures['r_fr_ratio']['certainty'] == 'needs_wider_range'\n"
            "print('ok', len(records))\n",
            (work / "m.json").string(), (work / "m.csv").string()},
           environment());

@@ -32,7 +32,7 @@ int row_of(Figure figure)
 
 FiguresColumn column(QString title, std::vector<double> values)
 {
-    return {std::move(title), {vx::colour::spectrum_metrics(values), std::nullopt}, {}, {}};
+    return {std::move(title), {vx::colour::spectrum_metrics(values), std::nullopt}, {}, {}, {}};
 }
 
 std::string cell(const SpectrumFiguresModel& model, Figure figure, int col)
@@ -57,15 +57,21 @@ TEST_F(FiguresPanel, ShowsOneColumnPerCurveWithEveryFigureAndADashWhereThereIsNo
     SpectrumFiguresModel model(Language::English);
     model.set_columns({column("1", std::vector<double>(31, 1.0)), column("2", std::vector<double>(31, 0.0))});
     EXPECT_EQ(model.columnCount(), 2);
-    EXPECT_EQ(model.rowCount(), static_cast<int>(vx::colour::FIGURE_COUNT) + 1);
+    EXPECT_EQ(model.rowCount(), static_cast<int>(vx::colour::FIGURE_COUNT) + 3) << "three flags after the figures";
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "2");
 
-    EXPECT_EQ(cell(model, Figure::x, 0), "0.3333");
-    EXPECT_EQ(cell(model, Figure::cct, 0), "5456"); // equal-energy white, 5455.6 K
+    // An estimate shows its spread; the flat hold is all but exact for a flat spectrum.
+    EXPECT_EQ(cell(model, Figure::x, 0), "≈ 0.3333 (±0.0000)");
+    EXPECT_EQ(cell(model, Figure::cct, 0), "≈ 5456 K (±0)"); // equal-energy white, 5455.6 K
+    EXPECT_EQ(cell(model, Figure::peak_wavelength, 0), "≤ 400") << "the top at the first point: the true one may lie below";
     EXPECT_EQ(cell(model, Figure::blue_share, 0), "27.3");
     EXPECT_EQ(cell(model, Figure::melanopic_edi, 0), "—") << "no illuminance given";
-    for (const auto& info : vx::colour::figure_catalogue())
-        EXPECT_EQ(cell(model, info.figure, 1), "—") << info.key << " of a dark spectrum";
+    EXPECT_EQ(cell(model, Figure::ppfd, 0), "—") << "a relative spectrum has no PPFD";
+    for (const auto& info : vx::colour::figure_catalogue()) {
+        const bool beyond = info.certainty == vx::colour::Certainty::needs_wider_range;
+        EXPECT_EQ(cell(model, info.figure, 1), beyond ? "needs light above 700 nm" : "—")
+            << info.key << " of a dark spectrum";
+    }
     EXPECT_EQ(model.data(model.index(SpectrumFiguresModel::narrow_lines_row(), 0), Qt::DisplayRole).toString(), "No");
 }
 
@@ -94,18 +100,18 @@ TEST_F(FiguresPanel, ShowsTheMetersOwnColourTemperatureAndRaWithTheDifference)
     SpectrumFiguresModel english(Language::English), chinese(Language::Chinese);
     english.set_columns({c});
     chinese.set_columns({c});
-    EXPECT_EQ(cell(english, Figure::cct, 0), "5456 (meter 5400, Δ +56)");
-    EXPECT_EQ(cell(chinese, Figure::cct, 0), "5456 (仪器 5400, Δ +56)");
+    EXPECT_EQ(cell(english, Figure::cct, 0), "≈ 5456 K (±0) (meter 5400, Δ +56)");
+    EXPECT_EQ(cell(chinese, Figure::cct, 0), "≈ 5456 K (±0) (仪器 5400, Δ +56)");
     const std::string ra = cell(english, Figure::ra, 0);
     EXPECT_NE(ra.find("(meter 97.2, Δ "), std::string::npos) << ra; // 97.25 rounds to even
-    EXPECT_EQ(cell(english, Figure::x, 0), "0.3333") << "no meter value beside other figures";
+    EXPECT_EQ(cell(english, Figure::x, 0), "≈ 0.3333 (±0.0000)") << "no meter value beside other figures";
 
     // A meter reading that is not a number compares with nothing.
     for (const double reading : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                                  -std::numeric_limits<double>::infinity()}) {
         c.meter_cct_k = reading;
         english.set_columns({c});
-        EXPECT_EQ(cell(english, Figure::cct, 0), "5456") << reading;
+        EXPECT_EQ(cell(english, Figure::cct, 0), "≈ 5456 K (±0)") << reading;
     }
 }
 

@@ -43,7 +43,7 @@ TEST(RandomSpectra, FiguresAreSaneOrAbsentForAnyThirtyOneNumbers)
     int with_temperature = 0;
     for (int n = 0; n < 3000; ++n) {
         const std::vector<double> values = random_spectrum(random);
-        const SpectrumMetrics m = spectrum_metrics(values, 250.0);
+        const SpectrumMetrics m = spectrum_metrics(values, SpectrumContext::lit_at(250.0));
         for (const FigureInfo& info : figure_catalogue()) {
             if (const auto v = figure_value(m, info.figure)) {
                 ASSERT_TRUE(std::isfinite(*v)) << info.key << " of spectrum " << n;

@@ -64,15 +64,20 @@ TEST(ReferenceLights, TheMetersThirtyOnePointsGiveThePublishedFullRangeFigures)
 TEST(ReferenceLights, ALightOnThePlanckianLocusRendersColoursLikeItsReference)
 {
     // Below 5000 K the reference of colour rendering is a black body, so a black body and
-    // illuminant A score 100; the 31 points lose less than half a point.
+    // illuminant A score 100 on Ra and on every sample R1-R14; the 31 points lose less than half
+    // a point on Ra and R9, at most a point and a half on the others.
     for (const Reference& ref : reference_lights()) {
         if (ref.cct_k >= 5000.0)
             continue;
         SCOPED_TRACE(ref.name);
         const SpectrumMetrics m = spectrum_metrics(as_meter_stores(ref.light));
-        ASSERT_TRUE(m.ra && m.r9);
+        ASSERT_TRUE(m.ra && m.ri[8]);
         EXPECT_NEAR(*m.ra, 100.0, 0.5);
-        EXPECT_NEAR(*m.r9, 100.0, 0.5);
+        EXPECT_NEAR(*m.ri[8], 100.0, 0.5);
+        for (std::size_t i = 0; i < m.ri.size(); ++i) {
+            ASSERT_TRUE(m.ri[i]) << "R" << i + 1;
+            EXPECT_NEAR(*m.ri[i], 100.0, 1.5) << "R" << i + 1;
+        }
     }
 }
 
@@ -117,7 +122,7 @@ TEST(ReferenceLights, TheMelanopicRatioOfTheThirtyOnePointsStaysWithinHalfAPerce
 {
     // Melanopsin barely sees below 400 nm or above 700 nm, so the flat hold costs little.
     for (const auto& [name, light, expected] : {std::tuple{"D65", ILLUMINANT_D65, 1.0}, std::tuple{"A", ILLUMINANT_A, 0.4958}}) {
-        const SpectrumMetrics m = spectrum_metrics(as_meter_stores(light), 100.0);
+        const SpectrumMetrics m = spectrum_metrics(as_meter_stores(light), SpectrumContext::lit_at(100.0));
         ASSERT_TRUE(m.melanopic_der && m.melanopic_edi_lx) << name;
         EXPECT_NEAR(*m.melanopic_der, expected, 0.005 * expected) << name;
         EXPECT_NEAR(*m.melanopic_edi_lx, 100.0 * expected, 0.5 * expected) << name;

@@ -43,7 +43,7 @@ protected:
 TEST_F(ColourView, ListsTheFiguresOfEveryShownCurveUnderItsRecordsTitle)
 {
     SpectrumColourView view(Language::English, chart);
-    view.show_curves(curves, {{"1", 300.0, 5400.0, {}}, {"2", {}, {}, {}}, {"5", {}, {}, 96.0}});
+    view.show_curves(curves, {{"1", 300.0, 5400.0, {}, {}, {}}, {"2", {}, {}, {}, {}, {}}, {"5", {}, {}, 96.0, {}, {}}});
     const auto& model = view.figures().model();
     ASSERT_EQ(model.columnCount(), 2) << "the hidden curve has no column";
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "1");
@@ -54,7 +54,7 @@ TEST_F(ColourView, ListsTheFiguresOfEveryShownCurveUnderItsRecordsTitle)
     EXPECT_FALSE(model.columns()[1].figures.metrics.melanopic_edi_lx);
 
     curves[2].visible = false;
-    view.show_curves(curves, {{"1", {}, {}, {}}, {"2", {}, {}, {}}, {"5", {}, {}, {}}});
+    view.show_curves(curves, {{"1", {}, {}, {}, {}, {}}, {"2", {}, {}, {}, {}, {}}, {"5", {}, {}, {}, {}, {}}});
     EXPECT_EQ(model.columnCount(), 1);
     EXPECT_FALSE(model.columns()[0].figures.metrics.melanopic_edi_lx) << "no figure kept from another illuminance";
     curves[0].values.assign(31, 0.0);

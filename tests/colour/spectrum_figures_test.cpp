@@ -149,7 +149,7 @@ TEST(SpectrumFigures, ASpectrumThatHoldsNoLightOrANonNumberGivesNoFigureAtAll)
         {"empty", {}},
     };
     for (const Case& c : cases) {
-        const SpectrumMetrics m = spectrum_metrics(c.values, 500.0);
+        const SpectrumMetrics m = spectrum_metrics(c.values, SpectrumContext::lit_at(500.0));
         EXPECT_TRUE(has_no_figure(m)) << c.what;
     }
 }
@@ -157,7 +157,7 @@ TEST(SpectrumFigures, ASpectrumThatHoldsNoLightOrANonNumberGivesNoFigureAtAll)
 TEST(SpectrumFigures, TheMelanopicEquivalentDaylightIlluminanceNeedsAnIlluminance)
 {
     const std::vector<double> daylight = test::as_meter_stores(test::ILLUMINANT_D65);
-    const SpectrumMetrics with_lux = spectrum_metrics(daylight, 500.0);
+    const SpectrumMetrics with_lux = spectrum_metrics(daylight, SpectrumContext::lit_at(500.0));
     ASSERT_TRUE(with_lux.melanopic_der && with_lux.melanopic_edi_lx);
     EXPECT_NEAR(*with_lux.melanopic_der, 1.0, 0.01);
     EXPECT_DOUBLE_EQ(*with_lux.melanopic_edi_lx, 500.0 * *with_lux.melanopic_der);
@@ -166,16 +166,25 @@ TEST(SpectrumFigures, TheMelanopicEquivalentDaylightIlluminanceNeedsAnIlluminanc
 
     for (std::optional<double> lux : {std::optional<double>{}, std::optional<double>{-1.0},
                                       std::optional<double>{std::numeric_limits<double>::quiet_NaN()}})
-        EXPECT_FALSE(spectrum_metrics(daylight, lux).melanopic_edi_lx);
+        EXPECT_FALSE(spectrum_metrics(daylight, SpectrumContext::lit_at(lux)).melanopic_edi_lx);
 }
 
 TEST(SpectrumFigures, EveryFigureThatLooksBeyondTheMeasuredRangeIsAnEstimate)
 {
-    // Peak and photon shares are defined on 400-700 nm; every other figure weighs light outside it.
-    const std::set<Figure> measured = {Figure::peak_wavelength, Figure::blue_share, Figure::green_share, Figure::red_share};
+    // Peak, photon shares and the photon fluxes are defined on 400-700 nm; YPFD weighs 360-760 nm,
+    // so 400-700 nm gives a part of it; ePAR, far-red and R:FR are mostly light above 700 nm;
+    // every other figure weighs light outside the range.
+    const std::set<Figure> measured = {Figure::peak_wavelength, Figure::blue_share, Figure::green_share,
+                                       Figure::red_share, Figure::ppfd, Figure::blue_photon_flux,
+                                       Figure::green_photon_flux, Figure::red_photon_flux, Figure::dli};
+    const std::set<Figure> beyond = {Figure::epar, Figure::far_red_photon_flux, Figure::red_far_red_ratio};
     std::set<std::string_view> keys;
     for (const FigureInfo& info : figure_catalogue()) {
-        EXPECT_EQ(info.estimate, !measured.contains(info.figure)) << info.key;
+        const Certainty expected = measured.contains(info.figure) ? Certainty::exact
+                                   : beyond.contains(info.figure) ? Certainty::needs_wider_range
+                                   : info.figure == Figure::ypfd  ? Certainty::lower_bound
+                                                                  : Certainty::estimate;
+        EXPECT_EQ(info.certainty, expected) << info.key;
         EXPECT_TRUE(keys.insert(info.key).second) << "key used twice: " << info.key;
         EXPECT_EQ(&figure_info(info.figure), &info);
     }

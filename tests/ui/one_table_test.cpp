@@ -137,16 +137,27 @@ TEST_P(OneTable, theWindowsTablesShowTheCellsOfTheRecordTable)
     std::vector<ui::CurveRecord> curve_records;
     for (const ui::SpectrumCurve& curve : spectrum_model.curves())
         curve_records.push_back({QString::number(curve.number), curve.readings.illuminance_lx, curve.readings.cct_k,
-                          curve.readings.ra});
+                                 curve.readings.ra, curve.readings.ppfd, curve.readings.spectrum_unit});
     view.show_curves(spectrum_model.curves(), curve_records);
     const QAbstractItemModel& panel = view.figures().model();
     ASSERT_EQ(panel.columnCount(), static_cast<int>(figures.rows()));
+    // Panel rows are the figures in the catalogue's order, then the flags; an estimate's row holds
+    // its spread as well, with its mark and unit around the table's number.
+    std::vector<std::size_t> shown_columns;
+    for (const colour::FigureInfo& info : colour::figure_catalogue())
+        shown_columns.push_back(colour::FiguresTable::figure_column(info.figure));
+    for (std::size_t f = colour::FiguresTable::narrow_lines_column(); f < figures.column_count(); ++f)
+        shown_columns.push_back(f);
+    ASSERT_EQ(panel.rowCount(), static_cast<int>(shown_columns.size()));
     for (std::size_t r = 0; r < figures.rows(); ++r) {
-        for (std::size_t f = 0; f < figures.column_count(); ++f) {
-            const std::string shown = text_at(panel, static_cast<int>(f), static_cast<int>(r));
+        for (std::size_t row = 0; row < shown_columns.size(); ++row) {
+            const std::size_t f = shown_columns[row];
+            const std::string shown = text_at(panel, static_cast<int>(row), static_cast<int>(r));
             const std::string cell = figures.text(r, f);
-            EXPECT_EQ(shown.substr(0, cell.empty() ? std::string::npos : cell.size()), cell.empty() ? "—" : cell)
-                << "figure " << f << " of curve " << r;
+            if (cell.empty())
+                EXPECT_EQ(shown, "—") << "figure " << f << " of curve " << r;
+            else
+                EXPECT_NE(shown.find(cell), std::string::npos) << shown << " | figure " << f << " of curve " << r;
             EXPECT_EQ(shown.find("nan"), std::string::npos) << shown;
             EXPECT_EQ(shown.find("inf"), std::string::npos) << shown;
         }
