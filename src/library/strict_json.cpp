@@ -36,6 +36,13 @@ void append_utf8(std::string& out, char32_t code)
 
 } // namespace
 
+Value::Value() = default;
+Value::~Value() = default;
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+
 const Value* Value::member(std::string_view key) const
 {
     const auto found = std::find_if(members.begin(), members.end(), [key](const auto& m) { return m.first == key; });

@@ -33,6 +33,15 @@ struct Value {
     std::vector<Value> items;
     std::vector<std::pair<std::string, Value>> members;
 
+    // Made where Value is complete: a vector of pairs that hold a Value cannot be destroyed
+    // inside the class's own body (clang with libstdc++ refuses it).
+    Value();
+    ~Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+
     const Value* member(std::string_view key) const;
 };
 
