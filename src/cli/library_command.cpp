@@ -7,6 +7,7 @@
 #include "cli/library_access.h"
 #include "export/export_error.h"
 #include "export/formats.h"
+#include "export/records_json.h"
 #include "library/library_json.h"
 #include "library/library_table.h"
 
@@ -97,24 +98,6 @@ int show(Library& library, const CommandContext& context)
     return EXIT_DONE;
 }
 
-std::string json_text(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 int export_records(Library& library, const CommandContext& context)
 {
     const CliOptions& options = context.options;
@@ -139,7 +122,7 @@ int export_records(Library& library, const CommandContext& context)
                     }
                     out += first ? "{" : ",{";
                     first = false;
-                    out += "\"title\":" + json_text(table.columns()[c].sheet_title) + ",\"text\":" + json_text(table.text(row, c));
+                    out += "\"title\":" + exports::json_string(table.columns()[c].sheet_title) + ",\"text\":" + exports::json_string(table.text(row, c));
                     out += "}";
                 }
                 return out + "]";
